@@ -1,0 +1,59 @@
+// Published known-answer vectors, one data file per cipher, through the
+// component's public interface: every line is checked as an encryption, as
+// a decryption, and once more after re-keying the same instance.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "support/TempDir.h"
+#include "support/Vectors.h"
+#include "cipher/Desunit2.h"
+
+namespace morvane::test {
+namespace {
+
+struct Cipher {
+    const char* file;
+    // A keyed-to-be component for one vector line (the line may set rounds).
+    std::function<std::unique_ptr<TCrypto>(const Vector&)> make;
+};
+
+const Cipher Ciphers[] = {
+    {"des.jsonl", [](const Vector&) { return std::make_unique<TDES>(); }},
+};
+
+Bytes RunBlocks(TCrypto& c, const Bytes& key, const Bytes& in, bool encrypt) {
+    c.SetKey(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    c.SetInputType(SourceByteArray);
+    c.SetCipherMode(ECBMode);
+    Bytes out(in.size());
+    c.InputPointer = in.data();
+    c.OutputPointer = out.data();
+    c.SetInputLength(static_cast<std::uint16_t>(in.size()));
+    encrypt ? c.Encrypt(false) : c.Decrypt(false);
+    return out;
+}
+
+class KnownAnswers : public ::testing::TestWithParam<Cipher> {};
+
+TEST_P(KnownAnswers, EncryptDecryptAndRekey) {
+    const auto vectors = LoadVectors(GetParam().file);
+    ASSERT_FALSE(vectors.empty());
+    for (const auto& v : vectors) {
+        if (v["mode"] != "ecb") continue;
+        SCOPED_TRACE(std::string(GetParam().file) + " line " + std::to_string(v.line));
+        const Bytes key = FromHex(v["key_hex"]), plain = FromHex(v["plain_hex"]), cipher = FromHex(v["cipher_hex"]);
+        auto c = GetParam().make(v);
+        EXPECT_EQ(ToHex(RunBlocks(*c, key, plain, true)), v["cipher_hex"]);
+        EXPECT_EQ(ToHex(RunBlocks(*c, key, cipher, false)), v["plain_hex"]);
+        RunBlocks(*c, Bytes(key.size(), 0x5a), plain, true);
+        EXPECT_EQ(ToHex(RunBlocks(*c, key, plain, true)), v["cipher_hex"]) << "after re-keying";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, KnownAnswers, ::testing::ValuesIn(Ciphers),
+                         [](const auto& info) { return std::string(info.param.file).substr(0, std::string(info.param.file).find('.')); });
+
+}  // namespace
+}  // namespace morvane::test

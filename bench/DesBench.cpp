@@ -1,0 +1,8 @@
+#include "BenchSupport.h"
+#include "cipher/Desunit2.h"
+
+static void BM_DES_ECB(benchmark::State& state) {
+    morvane::TDES des;
+    morvane::bench::EncryptBuffer(state, des, "password");
+}
+BENCHMARK(BM_DES_ECB)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,32 @@
+#include "cli/Ciphers.h"
+
+#include "cipher/Desunit2.h"
+
+namespace morvane::cli {
+
+namespace {
+
+struct Entry {
+    const char* name;
+    std::unique_ptr<TCrypto> (*make)(int rounds);
+};
+
+const Entry Table[] = {
+    {"des", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TDES>(); }},
+};
+
+}  // namespace
+
+bool IsCipherName(const std::string& name) {
+    for (const auto& e : Table)
+        if (name == e.name) return true;
+    return false;
+}
+
+std::unique_ptr<TCrypto> MakeCipher(const std::string& name, int rounds) {
+    for (const auto& e : Table)
+        if (name == e.name) return e.make(rounds);
+    throw EUsageError("unknown cipher '" + name + "'");
+}
+
+}  // namespace morvane::cli

@@ -15,10 +15,9 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/rtl/ShortString.h"
+#include "xor/SecurityLevel.h"
 
 namespace morvane {
-
-enum TSecurityLevel : std::uint8_t { slLow, slMedium, slHigh };
 
 class TCrypt {
 public:

@@ -1,0 +1,74 @@
+#include "xor/KeyStream.h"
+
+#include <cmath>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Random.h"
+
+namespace morvane {
+
+namespace {
+
+struct Steps {
+    std::uint32_t mul;
+    std::uint32_t add;
+};
+
+// Entry k takes the generator k steps at once: state -> mul x state + add
+// (mod 2^32), with mul = a^k and add = c(a^(k-1) + ... + 1); k runs up to the
+// 82 steps of slMedium and the 255 of slHigh, with room for one more.
+constexpr std::array<Steps, 257> MakeJumpTable() {
+    std::array<Steps, 257> table {};
+    table[0] = {1u, 0u};
+    for (std::size_t k = 1; k < table.size(); ++k)
+        table[k] = {table[k - 1].mul * TRandom::Multiplier, table[k - 1].add * TRandom::Multiplier + TRandom::Increment};
+    return table;
+}
+
+constexpr std::array<Steps, 257> JumpTable = MakeJumpTable();
+
+// Rounds to nearest, ties to even: the default rounding mode, which nothing in
+// this process changes.
+std::uint32_t RoundExtended(long double x) { return static_cast<std::uint32_t>(std::nearbyint(x)); }
+
+}  // namespace
+
+std::uint32_t SeedFromPassword(std::string_view password) {
+    if (password.size() > MaxPasswordLength) password = password.substr(0, MaxPasswordLength);
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < password.size(); ++i) sum += static_cast<std::uint32_t>(i + 1) * static_cast<std::uint8_t>(password[i]);
+    return RoundExtended(static_cast<long double>(sum) * SeedFactor);
+}
+
+unsigned StepsBetweenBytes(TSecurityLevel level, std::uint8_t code) {
+    switch (level) {
+        case slLow: return 1;
+        case slMedium: return RoundExtended(static_cast<long double>(code) / SeedFactor) + 1;
+        case slHigh: return code;
+    }
+    return 1;
+}
+
+TXorKeyStream::TXorKeyStream(std::string_view password, TSecurityLevel level)
+    : length_(password.size() < MaxPasswordLength ? password.size() : MaxPasswordLength) {
+    if (length_ == 0) throw Exception("Must set a password in Component CryptIt.");
+    for (std::size_t i = 0; i < length_; ++i) {
+        const Steps& s = JumpTable[StepsBetweenBytes(level, static_cast<std::uint8_t>(password[i]))];
+        jumps_[i] = {s.mul, s.add};
+    }
+    state_ = SeedFromPassword(password) * TRandom::Multiplier + TRandom::Increment;
+}
+
+void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) {
+    std::uint32_t state = state_;
+    std::size_t index = index_;
+    for (std::size_t i = 0; i < count; ++i) {
+        data[i] ^= static_cast<std::uint8_t>(state >> 24);
+        if (++index == length_) index = 0;
+        state = jumps_[index].mul * state + jumps_[index].add;
+    }
+    state_ = state;
+    index_ = index;
+}
+
+}  // namespace morvane

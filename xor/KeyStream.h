@@ -1,0 +1,61 @@
+// The key stream of TCrypt: the run time's generator seeded from the
+// password, with the security level choosing how many generator values lie
+// between two key-stream bytes. Any number of generator steps is one
+// multiply-add with constants from a table, so every level costs the same
+// per byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "xor/SecurityLevel.h"
+
+namespace morvane {
+
+// pi as an 80-bit extended real: 0xC90FDAA22168C235 x 2^-62. It turns the
+// password into the seed and sets the skips at slMedium, so files decrypt
+// only with a build that uses this very value.
+inline constexpr long double SeedFactor = 0xC90FDAA22168C235p-62L;
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the seed factor is an 80-bit extended real");
+
+// Only this many leading characters of a password count.
+inline constexpr std::size_t MaxPasswordLength = 64;
+
+// The generator's seed: S = sum of i x code(i) over the characters (i from
+// 1), times SeedFactor, rounded to nearest with ties to even.
+std::uint32_t SeedFromPassword(std::string_view password);
+
+// Generator steps from one key-stream byte to the next when the password
+// character now in use has `code`.
+unsigned StepsBetweenBytes(TSecurityLevel level, std::uint8_t code);
+
+class TXorKeyStream {
+public:
+    // Seeds the generator and makes the first draw. `password` must not be
+    // empty; characters beyond MaxPasswordLength are ignored.
+    TXorKeyStream(std::string_view password, TSecurityLevel level);
+
+    // XORs `count` bytes with the next bytes of the stream; the stream runs
+    // on from one call to the next.
+    void Apply(std::uint8_t* data, std::size_t count);
+
+    // The generator state, whose top 8 bits are the next key-stream byte.
+    std::uint32_t State() const { return state_; }
+
+private:
+    struct Jump {
+        std::uint32_t mul;
+        std::uint32_t add;
+    };
+
+    std::array<Jump, MaxPasswordLength> jumps_ {};  // the steps taken when the password index moves to i
+    std::size_t length_;
+    std::size_t index_ = 0;  // the password character in use, from 0
+    std::uint32_t state_;
+};
+
+}  // namespace morvane

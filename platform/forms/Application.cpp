@@ -1,0 +1,69 @@
+#include "platform/forms/Application.h"
+
+#include <QApplication>
+
+#include "platform/forms/Form.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace morvane {
+
+namespace {
+TApplication* current = nullptr;
+}
+
+TApplication::TApplication(IFormServices& services)
+    : services_(services), dialogs_(services, [this] { return title_; }) {
+    current = this;
+}
+
+TApplication::~TApplication() {
+    // Windows go first, newest first, while the application still stands.
+    while (!forms_.empty()) forms_.pop_back();
+    if (current == this) current = nullptr;
+}
+
+TApplication& TApplication::Instance() { return *current; }
+
+void TApplication::SetTitle(const QString& title) {
+    title_ = title;
+    QApplication::setApplicationName(title);
+}
+
+int TApplication::Run() {
+    if (TForm* main = MainForm()) main->Show();
+    return QApplication::exec();
+}
+
+void TApplication::Terminate() { QApplication::quit(); }
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::Guard(const std::function<void()>& handler) noexcept {
+    try {
+        if (handler) handler();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
+    if (!error) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        try {
+            ShowError(QString::fromUtf8(e.what()));
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            ShowError(QStringLiteral("Unknown error"));
+        } catch (...) {
+        }
+    }
+}
+
+void TApplication::ShowError(const QString& message) { services_.ShowError(title_, message); }
+
+}  // namespace morvane

@@ -1,0 +1,152 @@
+#include "platform/forms/Controls.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QUrl>
+
+#include "platform/forms/Application.h"
+#include "platform/forms/Fonts.h"
+
+namespace morvane {
+
+namespace {
+
+const QColor Silver(0xC0, 0xC0, 0xC0);
+
+void Place(QWidget* w, const char* name, TBounds b, int pixelHeight) {
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(b.Left, b.Top, b.Width, b.Height);
+    w->setFont(CopperplateFont(pixelHeight));
+}
+
+// Buttons and edit boxes: the system's colours with black text.
+void SystemColours(QWidget* w) {
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::ButtonText, Qt::black);
+    p.setColor(QPalette::Text, Qt::black);
+    w->setPalette(p);
+}
+
+// Labels, check boxes, radio buttons and group boxes: silver text on the black window.
+void SilverOnBlack(QWidget* w) {
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Window, Qt::black);
+    p.setColor(QPalette::WindowText, Silver);
+    p.setColor(QPalette::ButtonText, Silver);
+    p.setColor(QPalette::Text, Silver);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+TButton::TButton(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
+    : QPushButton(caption, parent) {
+    Place(this, name, bounds, 13);
+    SystemColours(this);
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(OnClick); });
+}
+
+TLabel::TLabel(QWidget* parent, const char* name, TBounds bounds, const QString& caption, int pixelHeight)
+    : QLabel(caption, parent) {
+    Place(this, name, bounds, pixelHeight);
+    SilverOnBlack(this);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+TEdit::TEdit(QWidget* parent, const char* name, TBounds bounds) : QLineEdit(parent) {
+    Place(this, name, bounds, 13);
+    SystemColours(this);
+}
+
+void TEdit::SetPasswordChar(QChar c) {
+    setEchoMode(QLineEdit::Password);
+    setStyleSheet(QStringLiteral("lineedit-password-character: %1;").arg(c.unicode()));
+}
+
+void TEdit::AcceptFiles() {
+    acceptFiles_ = true;
+    setAcceptDrops(true);
+}
+
+namespace {
+QString DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return {};
+    const QUrl url = data->urls().front();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+}  // namespace
+
+void TEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptFiles_ && !DroppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QLineEdit::dragEnterEvent(event);
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (acceptFiles_ && !DroppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QLineEdit::dragMoveEvent(event);
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+    const QString path = acceptFiles_ ? DroppedFile(event->mimeData()) : QString();
+    if (!path.isEmpty()) {
+        setText(path);
+        event->acceptProposedAction();
+        return;
+    }
+    QLineEdit::dropEvent(event);
+}
+
+TCheckBox::TCheckBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
+    : QCheckBox(caption, parent) {
+    Place(this, name, bounds, 13);
+    SilverOnBlack(this);
+}
+
+TRadioButton::TRadioButton(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
+    : QRadioButton(caption, parent) {
+    Place(this, name, bounds, 13);
+    SilverOnBlack(this);
+}
+
+TGroupBox::TGroupBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
+    : QGroupBox(caption, parent) {
+    Place(this, name, bounds, 13);
+    SilverOnBlack(this);
+    setAutoFillBackground(true);
+}
+
+TSpinEdit::TSpinEdit(QWidget* parent, const char* name, TBounds bounds, int minValue, int maxValue, int value)
+    : QSpinBox(parent) {
+    Place(this, name, bounds, 13);
+    SystemColours(this);
+    setRange(minValue, maxValue);
+    setSingleStep(1);
+    setValue(value);
+}
+
+int TSpinEdit::Value() const {
+    bool whole = false;
+    const int v = cleanText().toInt(&whole);
+    return whole ? v : minimum();
+}
+
+TProgressBar::TProgressBar(QWidget* parent, const char* name, TBounds bounds) : QProgressBar(parent) {
+    setObjectName(QString::fromLatin1(name));
+    setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+    setPalette(QApplication::palette());
+    setRange(0, 100);
+    setTextVisible(false);
+    hide();
+}
+
+}  // namespace morvane

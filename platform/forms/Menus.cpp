@@ -1,0 +1,59 @@
+#include "platform/forms/Menus.h"
+
+#include <QKeySequence>
+#include <QPushButton>
+
+#include "platform/forms/Application.h"
+#include "platform/forms/Fonts.h"
+
+namespace morvane {
+
+TMenuItem::TMenuItem(QMenu* menu, const char* name, const QString& caption, const QString& shortcutText)
+    : QAction(caption, menu), caption_(caption), shortcutText_(shortcutText) {
+    setObjectName(QString::fromLatin1(name));
+    connect(this, &QAction::triggered, this, [this] { TApplication::Instance().Guard(OnClick); });
+    Bind(false);
+}
+
+void TMenuItem::Bind(bool keyBound) {
+    if (keyBound) {
+        setText(caption_);
+        setShortcut(QKeySequence(shortcutText_));
+        setShortcutContext(Qt::WindowShortcut);
+    } else {
+        // Text behind a tab is shown as the item's shortcut without binding it.
+        setShortcut(QKeySequence());
+        setText(shortcutText_.isEmpty() ? caption_ : caption_ + QLatin1Char('\t') + shortcutText_);
+    }
+}
+
+TMainMenu::TMainMenu(QWidget* form, const char* name) : QMenuBar(form) {
+    setObjectName(QString::fromLatin1(name));
+    setNativeMenuBar(false);
+}
+
+QMenu* TMainMenu::AddMenu(const char* name, const QString& caption) {
+    QMenu* menu = addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+TMenuItem& TMainMenu::AddItem(QMenu* menu, const char* name, const QString& caption, const QString& shortcutText) {
+    auto* item = new TMenuItem(menu, name, caption, shortcutText);
+    menu->addAction(item);
+    items_.push_back(item);
+    return *item;
+}
+
+void TMainMenu::BindShortcuts(const QWidget& form) {
+    const auto buttons = form.findChildren<QPushButton*>();
+    for (TMenuItem* item : items_) {
+        if (item->ShortcutText().isEmpty()) continue;
+        const QKeySequence key(item->ShortcutText());
+        bool claimed = false;
+        for (const QPushButton* b : buttons) claimed = claimed || QKeySequence::mnemonic(b->text()) == key;
+        item->Bind(!claimed);
+    }
+}
+
+}  // namespace morvane

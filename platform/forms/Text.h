@@ -1,0 +1,25 @@
+// Text between the controls (QString) and the core (bytes).
+#pragma once
+
+#include <string>
+
+#include <QFile>
+#include <QString>
+
+#include "platform/rtl/Cp1252.h"
+
+namespace morvane {
+
+// A path as the file system takes it: the local 8-bit encoding, never cut.
+inline std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+inline QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Typed text -> the key bytes of the 8-bit character set; EConvertError for
+// a character outside it.
+inline std::string KeyBytes(const QString& text) { return Utf8ToCp1252(text.toUtf8().toStdString()); }
+
+// The 8-bit character set of the components' boxes <-> QString.
+inline QString FromCp1252(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
+inline std::string ToCp1252(const QString& text) { return Utf8ToCp1252(text.toUtf8().toStdString()); }
+
+}  // namespace morvane

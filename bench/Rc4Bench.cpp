@@ -1,0 +1,8 @@
+#include "BenchSupport.h"
+#include "cipher/Rc4unit.h"
+
+static void BM_RC4(benchmark::State& state) {
+    morvane::TRC4 rc4;
+    morvane::bench::EncryptBuffer(state, rc4, "password");
+}
+BENCHMARK(BM_RC4)->Unit(benchmark::kMillisecond);

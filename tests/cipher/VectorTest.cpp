@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "support/Vectors.h"
 #include "cipher/Desunit2.h"
+#include "cipher/Rc5unit.h"
 
 namespace morvane::test {
 namespace {
@@ -21,6 +22,11 @@ struct Cipher {
 
 const Cipher Ciphers[] = {
     {"des.jsonl", [](const Vector&) { return std::make_unique<TDES>(); }},
+    {"rc5.jsonl", [](const Vector& v) {
+         auto c = std::make_unique<TRC5>();
+         c->SetRounds(static_cast<std::uint8_t>(std::stoi(v["rounds"])));
+         return c;
+     }},
 };
 
 Bytes RunBlocks(TCrypto& c, const Bytes& key, const Bytes& in, bool encrypt) {

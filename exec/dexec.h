@@ -3,9 +3,10 @@
 //
 // On this platform the program is started directly (never through a shell)
 // with ProgParams as its one argument, whole: blanks and shell characters
-// reach it unchanged. Show is kept but ignored: a started program here has
-// no window to show. A started program is always reaped, also when nobody
-// waits for it.
+// reach it unchanged, and nothing is cut (a cut path would name another
+// file). Show is kept but ignored: a started program here has no window to
+// show. A started program is always reaped, also when nobody waits for it.
+// A wait pass sleeps a few milliseconds so that it does not spin.
 #pragma once
 
 #include <cstdint>
@@ -53,5 +54,8 @@ private:
     int FInstance = 0;
     std::string FMessage;
 };
+
+// The message for a failed start's Reasoncode.
+const char* StartErrorMessage(int code);
 
 }  // namespace morvane

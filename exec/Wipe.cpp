@@ -1,0 +1,210 @@
+#include "exec/Wipe.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace morvane {
+
+namespace {
+
+// Blocks per write: large writes keep the cost near one pass over the file.
+constexpr std::size_t WriteBlocks = 16;
+
+// Characters of the random names the file passes through before it is unlinked.
+constexpr char NameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string Reason(int err) { return std::strerror(err); }
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a directory";
+    if (S_ISLNK(mode)) return "it is a symbolic link";
+    if (S_ISCHR(mode)) return "it is a character device";
+    if (S_ISBLK(mode)) return "it is a block device";
+    if (S_ISFIFO(mode)) return "it is a FIFO";
+    if (S_ISSOCK(mode)) return "it is a socket";
+    return "it is not a regular file";
+}
+
+// Buffers aligned for 64-bit pattern words.
+std::unique_ptr<std::uint64_t[]> BlockBuffer(std::size_t blocks) {
+    return std::make_unique<std::uint64_t[]>(blocks * TWipeFile::BlockSize / sizeof(std::uint64_t));
+}
+
+}  // namespace
+
+void wipe::TDescriptor::Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+TWipeFile::TWipeFile(std::string path) : path_(std::move(path)) {
+    // lstat first, so that a device or FIFO is refused without being opened
+    // (opening some devices has effects of its own).
+    struct stat named {};
+    if (::lstat(path_.c_str(), &named) != 0) Fail("cannot open", errno);
+    if (!S_ISREG(named.st_mode)) throw EWipeError(path_, "refused", KindOf(named.st_mode));
+
+    const std::size_t slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+    name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+
+    folder_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder_.Get() < 0) Fail("cannot open its folder", errno);
+    fd_.Reset(::openat(folder_.Get(), name_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd_.Get() < 0) Fail("cannot open", errno);
+
+    // The open descriptor decides: the name may have changed since lstat.
+    struct stat opened {};
+    if (::fstat(fd_.Get(), &opened) != 0) Fail("cannot open", errno);
+    if (!S_ISREG(opened.st_mode)) throw EWipeError(path_, "refused", KindOf(opened.st_mode));
+    if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+        throw EWipeError(path_, "refused", "the file was replaced while it was opened");
+    const int flags = ::fcntl(fd_.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("cannot open", errno);
+
+    device_ = opened.st_dev;
+    inode_ = opened.st_ino;
+    size_ = static_cast<std::uint64_t>(opened.st_size);
+    if (!wipe::TPattern::FromSystem(pattern_)) Fail("cannot seed the pattern", errno);
+}
+
+void TWipeFile::Fail(const char* what, int err) const { throw EWipeError(path_, what, Reason(err)); }
+
+void TWipeFile::Overwrite() {
+    const auto buffer = BlockBuffer(WriteBlocks);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.get());
+    for (std::uint64_t block = 0; block < Blocks(); block += WriteBlocks) {
+        const std::uint64_t offset = block * BlockSize;
+        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(WriteBlocks * BlockSize, size_ - offset));
+        for (std::size_t done = 0, b = 0; done < length; done += BlockSize, ++b)
+            pattern_.Fill(block + b, bytes + done, std::min(BlockSize, length - done));
+        for (std::size_t done = 0; done < length;) {
+            const ssize_t n = ::pwrite(fd_.Get(), bytes + done, length - done, static_cast<off_t>(offset + done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Fail("cannot overwrite", errno);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (::fdatasync(fd_.Get()) != 0) Fail("cannot flush to disk", errno);
+}
+
+TVerifyResult TWipeFile::Verify(unsigned percent) {
+    TVerifyResult result;
+    const std::uint64_t blocks = Blocks();
+    const std::uint64_t wanted = percent >= 100 ? blocks : (blocks * percent + 99) / 100;
+    if (wanted == 0) return result;
+
+    // Clean pages (all of them after the flush) leave the cache, so the
+    // reads below come from the device.
+    ::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_DONTNEED);
+
+    std::vector<std::uint64_t> chosen;
+    chosen.reserve(static_cast<std::size_t>(wanted));
+    if (wanted == blocks) {
+        for (std::uint64_t b = 0; b < blocks; ++b) chosen.push_back(b);
+    } else {
+        wipe::TXoshiro chooser = pattern_.Chooser();
+        for (std::uint64_t run = 0; run < wanted; ++run) {
+            const std::uint64_t first = run * blocks / wanted;
+            const std::uint64_t end = (run + 1) * blocks / wanted;
+            chosen.push_back(first + chooser.Below(end - first));
+        }
+    }
+
+    const auto expected = BlockBuffer(1);
+    const auto actual = BlockBuffer(1);
+    auto* want = reinterpret_cast<std::uint8_t*>(expected.get());
+    auto* got = reinterpret_cast<std::uint8_t*>(actual.get());
+    for (const std::uint64_t block : chosen) {
+        const std::uint64_t offset = block * BlockSize;
+        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, size_ - offset));
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t n = ::pread(fd_.Get(), got + done, length - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                result.ReadError = n < 0 ? errno : EIO;  // a file cut short under us reads as an I/O error
+                return result;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        pattern_.Fill(block, want, length);
+        ++result.Checked;
+        if (std::memcmp(want, got, length) != 0) ++result.Mismatched;
+    }
+    return result;
+}
+
+void TWipeFile::Remove() {
+    struct stat named {};
+    if (::fstatat(folder_.Get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) Fail("cannot remove", errno);
+    if (named.st_dev != device_ || named.st_ino != inode_)
+        throw EWipeError(path_, "cannot remove", "the name now belongs to another file");
+
+    Rename();
+    if (::ftruncate(fd_.Get(), 0) != 0) Fail("cannot truncate", errno);
+    if (::fsync(fd_.Get()) != 0) Fail("cannot flush to disk", errno);
+    if (::unlinkat(folder_.Get(), name_.c_str(), 0) != 0) Fail("cannot remove", errno);
+    SyncFolder();
+}
+
+// Random names of each length from the current one down to one character,
+// the folder flushed after each, so that the file's name does not stay in
+// the folder's blocks. An existing name is never replaced.
+void TWipeFile::Rename() {
+    wipe::TXoshiro gen = pattern_.Chooser();
+    gen.Next();  // a stream apart from the read-back choices
+    for (std::size_t length = name_.size(); length > 0; --length) {
+        for (int attempt = 0;; ++attempt) {
+            std::string next(length, ' ');
+            for (char& c : next) c = NameCharacters[gen.Below(sizeof NameCharacters - 1)];
+            int rc = ::renameat2(folder_.Get(), name_.c_str(), folder_.Get(), next.c_str(), RENAME_NOREPLACE);
+            if (rc != 0 && errno == EINVAL) {
+                // No RENAME_NOREPLACE on this file system: look first.
+                struct stat taken {};
+                if (::fstatat(folder_.Get(), next.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+                    errno = EEXIST;
+                } else if (errno == ENOENT) {
+                    rc = ::renameat(folder_.Get(), name_.c_str(), folder_.Get(), next.c_str());
+                }
+            }
+            if (rc == 0) {
+                name_ = next;
+                break;
+            }
+            // Short names may all be taken; that length is then skipped.
+            if (errno == EEXIST && attempt < 20) continue;
+            if (errno == EEXIST) break;
+            Fail("cannot rename", errno);
+        }
+        SyncFolder();
+    }
+}
+
+void TWipeFile::SyncFolder() {
+    if (::fsync(folder_.Get()) != 0) Fail("cannot flush the folder", errno);
+}
+
+void WipeFile(const std::string& path, unsigned verifyPercent) {
+    TWipeFile file(path);
+    file.Overwrite();
+    const TVerifyResult verified = file.Verify(verifyPercent);
+    file.Remove();
+    if (verified.ReadError != 0)
+        throw EWipeVerifyError(path, "cannot read back: " + Reason(verified.ReadError));
+    if (verified.Mismatched != 0)
+        throw EWipeVerifyError(path, std::to_string(verified.Mismatched) + " of " + std::to_string(verified.Checked) +
+                                         " blocks read back differently");
+}
+
+}  // namespace morvane

@@ -1,0 +1,114 @@
+// The wipe routine: destroys one regular file.
+//
+// The content is overwritten in place with a pseudo-random pattern, flushed
+// to disk, dropped from the page cache and read back (the given percentage
+// of its blocks) against the pattern; then the file is renamed to random
+// names of decreasing length in its folder, truncated to zero, flushed and
+// unlinked, and the folder is flushed. A directory, device, FIFO, socket or
+// symbolic link is refused and left as it is.
+//
+// In-place overwriting cannot reach copies the file system or the device
+// keep elsewhere: copy-on-write and log-structured file systems, data
+// journaling, SSD wear levelling and spare blocks, snapshots and backups.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "exec/Pattern.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace morvane {
+
+namespace wipe {
+
+// An open descriptor, closed with its owner.
+class TDescriptor {
+public:
+    TDescriptor() = default;
+    ~TDescriptor() { Reset(-1); }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+
+    void Reset(int fd);
+    int Get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace wipe
+
+// A wipe failed. Message(): "PATH: what failed: reason".
+class EWipeError : public Exception {
+public:
+    EWipeError(const std::string& path, const std::string& what, const std::string& reason)
+        : Exception(path + ": " + what + ": " + reason), path_(path) {}
+    const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The file was overwritten and removed, but did not read back as written.
+class EWipeVerifyError final : public EWipeError {
+public:
+    EWipeVerifyError(const std::string& path, const std::string& reason)
+        : EWipeError(path, "verification failed", reason + "; the file was removed") {}
+};
+
+// Destroys the regular file `path`, reading back `verifyPercent` (0 to 100)
+// percent of it. Raises EWipeError; EWipeVerifyError when the file is gone
+// but the read-back found a difference or could not be done.
+void WipeFile(const std::string& path, unsigned verifyPercent);
+
+struct TVerifyResult {
+    std::uint64_t Checked = 0;     // blocks read back
+    std::uint64_t Mismatched = 0;  // of those, blocks that differ from the pattern
+    int ReadError = 0;             // errno of a read that failed (the read-back stops there)
+};
+
+// The routine's phases, each usable on its own.
+class TWipeFile {
+public:
+    // The unit of the pattern and of the read-back.
+    static constexpr std::size_t BlockSize = 64 * 1024;
+
+    // Opens the file for the wipe; raises EWipeError when it cannot be
+    // opened or is not a regular file.
+    explicit TWipeFile(std::string path);
+    TWipeFile(const TWipeFile&) = delete;
+    TWipeFile& operator=(const TWipeFile&) = delete;
+
+    // Overwrites the whole content with the pattern and flushes it to disk.
+    void Overwrite();
+    // Reads back `percent` percent of the blocks, bypassing the page cache
+    // where the file system allows: all of them for 100, for less an even
+    // pseudo-random sample (one block drawn from each of as many equal runs),
+    // none for 0.
+    TVerifyResult Verify(unsigned percent);
+    // Renames, truncates, flushes and unlinks the file, then flushes the folder.
+    void Remove();
+
+    std::uint64_t Size() const { return size_; }
+    std::uint64_t Blocks() const { return (size_ + BlockSize - 1) / BlockSize; }
+
+private:
+    void Fail(const char* what, int err) const;
+    void Rename();
+    void SyncFolder();
+
+    std::string path_;    // as given, for messages
+    std::string name_;    // the file's current name in its folder
+    wipe::TDescriptor folder_;
+    wipe::TDescriptor fd_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::uint64_t size_ = 0;
+    wipe::TPattern pattern_{{}};
+};
+
+}  // namespace morvane

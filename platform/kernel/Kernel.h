@@ -1,0 +1,31 @@
+// The two kernel services the launcher needs, over POSIX.
+//
+// WinExec starts a program directly (no shell, no search of PATH) with one
+// argument, handed over whole. Every program it starts is reaped by a thread
+// of its own as soon as it ends, whether or not anybody asks about it, so no
+// zombie process stays behind; GetModuleUsage tells from that record whether
+// the program still runs, without touching any other child of the process.
+#pragma once
+
+#include <string>
+
+namespace morvane {
+
+struct TStartResult {
+    int Instance = 0;   // the started process, when ErrorCode is 0
+    int ErrorCode = 0;  // the start failure as a launcher code (1 to 31), else 0
+};
+
+// Runs `program` with argv = {program, parameter} and this process's
+// environment. The child starts with an empty signal mask and the default
+// action for every signal.
+TStartResult WinExec(const std::string& program, const std::string& parameter);
+
+// 1 while the program started as `instance` runs, 0 once it has ended (or
+// when `instance` names no program started by WinExec).
+int GetModuleUsage(int instance);
+
+// The launcher code for a start that failed with errno `err`.
+int StartErrorCode(int err);
+
+}  // namespace morvane

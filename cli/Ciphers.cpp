@@ -1,6 +1,8 @@
 #include "cli/Ciphers.h"
 
 #include "cipher/Desunit2.h"
+#include "cipher/Rc4unit.h"
+#include "cipher/Rc5unit.h"
 
 namespace morvane::cli {
 
@@ -13,6 +15,12 @@ struct Entry {
 
 const Entry Table[] = {
     {"des", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TDES>(); }},
+    {"rc4", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TRC4>(); }},
+    {"rc5", [](int rounds) -> std::unique_ptr<TCrypto> {
+         auto rc5 = std::make_unique<TRC5>();
+         rc5->SetRounds(static_cast<std::uint8_t>(rounds));
+         return rc5;
+     }},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ const Entry Table[] = {
 }  // namespace
 
 bool IsCipherName(const std::string& name) {
+    if (name == "xor") return true;  // not a TCrypto: see RunXor
     for (const auto& e : Table)
         if (name == e.name) return true;
     return false;

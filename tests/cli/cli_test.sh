@@ -52,6 +52,29 @@ for mode in cbc cfb; do
   check "des $mode round trip" roundtrip des 10000 --mode "$mode" --iv 'vector!!'
 done
 
+for level in low medium high; do
+  check "xor $level round trip" roundtrip xor 5000 --level "$level"
+done
+
+xor_levels_differ() {
+  make_source 1000
+  run 0 encrypt --cipher xor --level low --password-file pw src low &&
+  run 0 encrypt --cipher xor --level high --password-file pw src high && ! cmp -s low high
+}
+check "xor levels give different bytes" xor_levels_differ
+
+xor_refusals() {
+  make_source 10
+  : > empty
+  run 1 encrypt --cipher xor --password-file empty src out || return 1
+  grep -qx "morvane-cli: src: Must set a password in Component CryptIt." "$work/err" || return 1
+  run 1 encrypt --cipher xor --password-file pw src ./src || return 1
+  grep -q "Cannot overwrite InputFile." "$work/err" || return 1
+  run 1 encrypt --cipher xor --password-file pw nothing-here out || return 1
+  grep -q "Input file not valid." "$work/err" && [ ! -e out ]
+}
+check "xor refusals exit 1 with the component's message" xor_refusals
+
 random_iv() {
   make_source 1000
   run 0 encrypt --cipher des --mode cbc --password-file pw src enc || return 1
@@ -105,6 +128,10 @@ encrypt --cipher des --mode ofb --password-file pw src out
 decrypt --cipher des --mode cbc --password-file pw src out
 encrypt --cipher des --rounds 3 --password-file pw src out
 encrypt --cipher des --password-file pw --password-fd 0 src out
+encrypt --cipher xor --level extreme --password-file pw src out
+encrypt --cipher des --level high --password-file pw src out
+encrypt --cipher rc5 --rounds 256 --password-file pw src out
+encrypt --cipher rc4 --mode cbc --password-file pw src out
 encrypt --cipher des src out
 encrypt --cipher des --bogus --password-file pw src out
 frobnicate

@@ -1,0 +1,22 @@
+// The RC5 window: the cipher window with the number of rounds.
+#pragma once
+
+#include "cipher/Rc5unit.h"
+#include "windows/CipherForm.h"
+
+namespace morvane {
+
+class TForm106 final : public TCipherForm {
+public:
+    explicit TForm106(TApplication& app);
+    TRC5& RC51() const { return static_cast<TRC5&>(Cipher()); }
+
+    TLabel* Label4;
+    TSpinEdit* SpinEdit1;
+
+protected:
+    void Configure(TCrypto& cipher) override;
+    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
+};
+
+}  // namespace morvane

@@ -7,6 +7,8 @@
 
 #include "cli/Ciphers.h"
 #include "cli/Password.h"
+#include "exec/ReadBack.h"
+#include "exec/Wipe.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/IoCodes.h"
 #include "xor/Cryptit.h"
@@ -48,51 +50,76 @@ private:
     std::string refusal_;
 };
 
-void RunXor(const Options& o) {
+// Everything one run of the chosen cipher needs, so that the read-back
+// check can run the inverse on a fresh component with the same settings.
+struct Job {
+    const Options& options;
+    std::string password;  // key characters (Windows-1252)
+    std::string iv;        // the IVector text in cbc and cfb
+    ~Job() { WipeString(password); }
+};
+
+void RunXor(const Job& job, const std::string& from, const std::string& to) {
     RefusalDialogs dialogs;
     TCrypt crypt(dialogs);
     crypt.SetKeyValidation(false);
-    std::string password = ReadPassword(o, o.command == Command::Encrypt);
-    crypt.SetPassword(password);
-    WipeString(password);
-    crypt.SetInputFile(o.files[0]);
+    crypt.SetPassword(job.password);
+    crypt.SetInputFile(from);
     dialogs.ThrowIfRefused();
-    crypt.SetOutputFile(o.files[1]);
-    const std::string level = o.level.value_or("low");
+    crypt.SetOutputFile(to);
+    const std::string level = job.options.level.value_or("low");
     crypt.SetSecurityLevel(level == "high" ? slHigh : level == "medium" ? slMedium : slLow);
     const bool done = crypt.CryptFile();
     dialogs.ThrowIfRefused();
     if (!done) throw Exception("The file was not processed");
 }
 
+void Transform(const Job& job, bool encrypt, const std::string& from, const std::string& to) {
+    if (job.options.cipher == "xor") return RunXor(job, from, to);
+    auto cipher = MakeCipher(job.options.cipher, job.options.rounds.value_or(8));
+    cipher->SetInputType(SourceFile);
+    cipher->SetInputFilePath(from);
+    cipher->SetOutputFilePath(to);
+    cipher->SetCipherMode(ModeOf(job.options.mode));
+    cipher->SetIVector(job.iv);
+    cipher->SetKey(job.password);
+    encrypt ? cipher->Encrypt(false) : cipher->Decrypt(false);
+}
+
 }  // namespace
 
 void RunEncryptDecrypt(const Options& o) {
-    if (o.cipher == "xor") return RunXor(o);
-
     const bool encrypt = o.command == Command::Encrypt;
     const std::string& source = o.files[0];
     const std::string& output = o.files[1];
 
-    auto cipher = MakeCipher(o.cipher, o.rounds.value_or(8));
-    cipher->SetInputType(SourceFile);
-    cipher->SetInputFilePath(source);
-    cipher->SetOutputFilePath(output);
-    cipher->SetCipherMode(ModeOf(o.mode));
+    Job job{o, {}, {}};
     const bool chained = o.mode != "ecb";
-    std::string iv;
-    if (chained) {
-        iv = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
-        cipher->SetIVector(iv);
+    if (chained) job.iv = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
+    job.password = ReadPassword(o, encrypt);
+
+    Transform(job, encrypt, source, output);
+    if (chained && !o.iv && !o.quiet) std::cerr << "IV: " << job.iv << '\n';
+
+    if (o.wipe) {
+        CheckReadsBack(source, output, [&](const std::string& from, const std::string& to) {
+            Transform(job, !encrypt, from, to);
+        });
+        WipeFile(source, 100);
     }
+}
 
-    std::string password = ReadPassword(o, encrypt);
-    cipher->SetKey(password);
-    WipeString(password);
-
-    encrypt ? cipher->Encrypt(false) : cipher->Decrypt(false);
-
-    if (chained && !o.iv && !o.quiet) std::cerr << "IV: " << iv << '\n';
+bool RunWipe(const Options& o) {
+    bool allGone = true;
+    for (const auto& file : o.files) {
+        try {
+            WipeFile(file, 100);
+        } catch (const EWipeError& e) {
+            std::cerr << "morvane-cli: " << e.Message() << '\n';
+            allGone = false;
+        }
+    }
+    return allGone;
 }
 
 }  // namespace morvane::cli

@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/Usage.h"
+#include "exec/Wipe.h"
 
 using namespace morvane;
 using namespace morvane::cli;
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
         switch (options.command) {
             case Command::Help: std::cout << Usage << Help; return 0;
             case Command::Version: std::cout << "morvane-cli 2.0\n"; return 0;
-            case Command::Wipe: Complain("", "wipe is not available in this build"); return 1;
+            case Command::Wipe: return RunWipe(options) ? 0 : 1;
             case Command::Encrypt:
             case Command::Decrypt: RunEncryptDecrypt(options); return 0;
         }
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
         Complain("", e.Message());
         std::cerr << Usage;
         return 2;
+    } catch (const EWipeError& e) {
+        Complain("", e.Message());
     } catch (const EInOutError& e) {
         Complain(e.Path().empty() ? subject : e.Path(), e.Message());
     } catch (const Exception& e) {

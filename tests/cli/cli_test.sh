@@ -115,6 +115,29 @@ non_cp1252_password() {
 }
 check "a password outside the code page is refused" non_cp1252_password
 
+wipe_files() {
+  printf 'one' > w1; printf 'two' > w2; mkdir -p wd
+  run 1 wipe w1 wd w2 || return 1
+  grep -q "wd: refused" "$work/err" && [ ! -e w1 ] && [ ! -e w2 ] && [ -d wd ]
+}
+check "wipe goes on after a failure and exits 1" wipe_files
+
+wipe_after_success() {
+  make_source 9999
+  cp src kept
+  run 0 encrypt --cipher des --mode cfb --iv 'vector!!' --wipe --password-file pw src enc || return 1
+  [ ! -e src ] || return 1
+  run 0 decrypt --cipher des --mode cfb --iv 'vector!!' --password-file pw enc dec && cmp -s kept dec
+}
+check "--wipe removes the source once the output reads back" wipe_after_success
+
+no_wipe_without_read_back() {
+  make_source 100
+  run 1 encrypt --cipher rc4 --wipe --password-file pw src /dev/null || return 1
+  [ -e src ] && grep -q "read back" "$work/err"
+}
+check "--wipe keeps the source when the output does not read back" no_wipe_without_read_back
+
 usage_errors() {
   local args
   while IFS= read -r args; do

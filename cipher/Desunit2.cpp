@@ -79,7 +79,8 @@ constexpr std::uint8_t Shifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2
 
 // SP[s][x]: S-box s+1 applied to the 6-bit input x (first input bit most
 // significant), its four output bits placed at bits 4s+1..4s+4 of the round
-// function output and then permuted by P.
+// function output, permuted by P, and rotated left by one bit because the
+// rounds keep both halves rotated so (see Crypt).
 constexpr std::array<std::array<std::uint32_t, 64>, 8> MakeSP() {
     std::array<std::array<std::uint32_t, 64>, 8> sp {};
     for (int s = 0; s < 8; ++s)
@@ -90,7 +91,7 @@ constexpr std::array<std::array<std::uint32_t, 64>, 8> MakeSP() {
             std::uint32_t out = 0;
             for (int i = 0; i < 32; ++i)
                 if (placed & (0x80000000u >> (P[i] - 1))) out |= 0x80000000u >> i;
-            sp[s][x] = out;
+            sp[s][x] = std::rotl(out, 1);
         }
     return sp;
 }
@@ -118,23 +119,29 @@ inline void FinalPermutation(std::uint32_t& l, std::uint32_t& r) {
     t = ((l >> 4) ^ r) & 0x0f0f0f0fu;  r ^= t; l ^= t << 4;
 }
 
-// f(R, K): group s of E(R) is bits 4s-4..4s+1 of R (cyclically), i.e. the
-// top six bits of R rotated left by 4s-5.
-inline std::uint32_t RoundFunction(std::uint32_t r, const std::uint8_t* k) {
-    return SP[0][(std::rotl(r, -1) >> 26) ^ k[0]] | SP[1][(std::rotl(r, 3) >> 26) ^ k[1]] |
-           SP[2][(std::rotl(r, 7) >> 26) ^ k[2]] | SP[3][(std::rotl(r, 11) >> 26) ^ k[3]] |
-           SP[4][(std::rotl(r, 15) >> 26) ^ k[4]] | SP[5][(std::rotl(r, 19) >> 26) ^ k[5]] |
-           SP[6][(std::rotl(r, 23) >> 26) ^ k[6]] | SP[7][(std::rotl(r, 27) >> 26) ^ k[7]];
+// f(R, K) with R held rotated left by one bit: then the groups 2, 4, 6, 8
+// of E(R) lie in the low six bits of the four bytes of R, and the groups 1,
+// 3, 5, 7 in those of R rotated right by four. A round key holds its groups
+// in the same places, k[0] the odd ones and k[1] the even ones.
+inline std::uint32_t RoundFunction(std::uint32_t r, const std::uint32_t* k) {
+    const std::uint32_t odd = std::rotr(r, 4) ^ k[0];
+    const std::uint32_t even = r ^ k[1];
+    return SP[0][odd >> 24 & 0x3f] | SP[2][odd >> 16 & 0x3f] | SP[4][odd >> 8 & 0x3f] | SP[6][odd & 0x3f] |
+           SP[1][even >> 24 & 0x3f] | SP[3][even >> 16 & 0x3f] | SP[5][even >> 8 & 0x3f] | SP[7][even & 0x3f];
 }
 
 // One block in place; `step` walks the round keys forwards (+1) or backwards (-1).
-inline void Crypt(std::uint8_t* block, const std::uint8_t (*keys)[8], int first, int step) {
+inline void Crypt(std::uint8_t* block, const std::uint32_t (*keys)[2], int first, int step) {
     std::uint32_t l = LoadBE32(block), r = LoadBE32(block + 4);
     InitialPermutation(l, r);
+    l = std::rotl(l, 1);
+    r = std::rotl(r, 1);
     for (int round = 0, k = first; round < 16; round += 2, k += 2 * step) {
         l ^= RoundFunction(r, keys[k]);
         r ^= RoundFunction(l, keys[k + step]);
     }
+    l = std::rotr(l, 1);
+    r = std::rotr(r, 1);
     FinalPermutation(r, l);  // the pre-output is R16 L16
     StoreBE32(block, r);
     StoreBE32(block + 4, l);
@@ -161,13 +168,15 @@ void TDES::SetupKey() {
             std::rotate(KeyLeft, KeyLeft + 1, KeyLeft + 28);
             std::rotate(KeyRight, KeyRight + 1, KeyRight + 28);
         }
+        SubKeys[round][0] = SubKeys[round][1] = 0;
         for (int group = 0; group < 8; ++group) {
-            std::uint8_t g = 0;
+            std::uint32_t g = 0;
             for (int j = 0; j < 6; ++j) {
                 const int b = PC2[group * 6 + j];
-                g = static_cast<std::uint8_t>(g << 1 | (b <= 28 ? KeyLeft[b - 1] : KeyRight[b - 29]));
+                g = g << 1 | (b <= 28 ? KeyLeft[b - 1] : KeyRight[b - 29]);
             }
-            SubKeys[round][group] = g;
+            // Groups 1 and 2 go to the top byte, 7 and 8 to the bottom one.
+            SubKeys[round][group % 2] |= g << (24 - 8 * (group / 2));
         }
     }
     WipeMemory(key, sizeof key);

@@ -25,8 +25,9 @@ protected:
     void DecipherBlocks(std::uint8_t* data, std::size_t count) override;
 
 private:
-    // Round keys K1 to K16, each as eight 6-bit groups for the S-box inputs.
-    std::uint8_t SubKeys[16][8] = {};
+    // Round keys K1 to K16: the S-box inputs' 6-bit key groups 1, 3, 5, 7 in
+    // the low bits of the four bytes of the first word, 2, 4, 6, 8 in the second.
+    std::uint32_t SubKeys[16][2] = {};
     // The key halves C and D of the schedule, one bit per byte (index 0 is bit 1).
     std::uint8_t KeyLeft[28] = {};
     std::uint8_t KeyRight[28] = {};

@@ -1,0 +1,126 @@
+#include "exec/WiperProgram.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Run.h"
+#include "exec/RazeImage.h"
+#include "exec/dexec.h"
+#include "platform/rtl/Exceptions.h"
+#include "support/TempDir.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// Sets an environment variable for one test and puts the old value back.
+class TEnv {
+public:
+    TEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = ::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~TEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    TEnv(const TEnv&) = delete;
+    TEnv& operator=(const TEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode;
+}
+
+class WiperProgramTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    TEnv runtime{"XDG_RUNTIME_DIR", dir.Path().c_str()};
+};
+
+TEST_F(WiperProgramTest, DeployPlacesAPrivateRunnableCopyAndRemoveTakesItAway) {
+    TWiperProgram wiper;
+    wiper.Deploy();
+    const std::string path = wiper.Path();
+    const std::string folder = fs::path(path).parent_path().string();
+    EXPECT_EQ(fs::path(folder).parent_path(), dir.Path());
+    EXPECT_TRUE(S_ISREG(ModeOf(path)));
+    EXPECT_EQ(ModeOf(path) & 07777, 0700u);
+    EXPECT_TRUE(S_ISDIR(ModeOf(folder)));
+    EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
+    EXPECT_EQ(test::ReadFile(path), test::Bytes(RazeImage, RazeImage + RazeImageSize));
+    EXPECT_EQ(test::Run(path, {"--help"}).Status, 0);
+
+    wiper.Remove();
+    EXPECT_EQ(wiper.Path(), "");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(folder));
+    wiper.Remove();  // again: nothing left to do, nothing raised
+}
+
+TEST_F(WiperProgramTest, WithoutARuntimeFolderUsesANewFolderInTheTemporaryOne) {
+    const TEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    const TEnv tmp("TMPDIR", dir.Path().c_str());
+    std::string folder;
+    {
+        TWiperProgram wiper;
+        wiper.Deploy();
+        folder = fs::path(wiper.Path()).parent_path().string();
+        EXPECT_EQ(fs::path(folder).parent_path(), dir.Path());
+        EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
+    }
+    EXPECT_FALSE(fs::exists(folder));  // the destructor removes it
+}
+
+TEST_F(WiperProgramTest, TwoInstancesDoNotDisturbEachOther) {
+    TWiperProgram first, second;
+    first.Deploy();
+    second.Deploy();
+    EXPECT_NE(fs::path(first.Path()).parent_path(), fs::path(second.Path()).parent_path());
+    const std::string kept = second.Path();
+    first.Remove();
+    EXPECT_EQ(test::Run(kept, {"--help"}).Status, 0);
+}
+
+TEST_F(WiperProgramTest, UnwritableLocationRaisesCannotCreateFile) {
+    // Below a regular file: fails for root too, which permission bits do not stop.
+    const std::string plain = dir / "plain";
+    test::WriteFile(plain, {'x'});
+    const TEnv broken("XDG_RUNTIME_DIR", plain.c_str());
+    TWiperProgram wiper;
+    try {
+        wiper.Deploy();
+        FAIL() << "deployed below a regular file";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message().rfind("Cannot create file " + plain + "/", 0), 0u) << e.Message();
+    }
+    EXPECT_EQ(wiper.Path(), "");
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(WiperProgramTest, TheDeployedProgramWipesWhatTheLauncherNames) {
+    TWiperProgram wiper;
+    wiper.Deploy();
+    const std::string doomed = dir / "my plan; rm -rf $HOME.txt";
+    test::WriteFile(doomed, test::RandomBytes(100000));
+    TExec exec;
+    exec.SetProgName(wiper.Path());
+    exec.SetProgParams(doomed + "/C100");
+    exec.SetWait(true);
+    exec.Execute();
+    EXPECT_EQ(exec.Returncode(), 0);
+    EXPECT_FALSE(fs::exists(doomed));
+}
+
+}  // namespace
+}  // namespace morvane

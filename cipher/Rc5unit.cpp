@@ -43,6 +43,45 @@ inline void Decipher(std::uint8_t* block, const std::uint32_t* s, unsigned round
     StoreLE32(block + 4, b - s[1]);
 }
 
+// Four blocks side by side. A block's rounds are one long chain of
+// dependent rotations; running four independent chains at once keeps the
+// processor's units busy while each one waits for its last result.
+constexpr std::size_t Lanes = 4;
+
+inline void Encipher4(std::uint8_t* data, const std::uint32_t* s, unsigned rounds) {
+    std::uint32_t a[Lanes], b[Lanes];
+    for (std::size_t w = 0; w < Lanes; ++w) {
+        a[w] = LoadLE32(data + 8 * w) + s[0];
+        b[w] = LoadLE32(data + 8 * w + 4) + s[1];
+    }
+    for (unsigned k = 1; k <= rounds; ++k) {
+        const std::uint32_t sa = s[2 * k], sb = s[2 * k + 1];
+        for (std::size_t w = 0; w < Lanes; ++w) a[w] = Rol(a[w] ^ b[w], b[w]) + sa;
+        for (std::size_t w = 0; w < Lanes; ++w) b[w] = Rol(b[w] ^ a[w], a[w]) + sb;
+    }
+    for (std::size_t w = 0; w < Lanes; ++w) {
+        StoreLE32(data + 8 * w, a[w]);
+        StoreLE32(data + 8 * w + 4, b[w]);
+    }
+}
+
+inline void Decipher4(std::uint8_t* data, const std::uint32_t* s, unsigned rounds) {
+    std::uint32_t a[Lanes], b[Lanes];
+    for (std::size_t w = 0; w < Lanes; ++w) {
+        a[w] = LoadLE32(data + 8 * w);
+        b[w] = LoadLE32(data + 8 * w + 4);
+    }
+    for (unsigned k = rounds; k >= 1; --k) {
+        const std::uint32_t sa = s[2 * k], sb = s[2 * k + 1];
+        for (std::size_t w = 0; w < Lanes; ++w) b[w] = Ror(b[w] - sb, a[w]) ^ a[w];
+        for (std::size_t w = 0; w < Lanes; ++w) a[w] = Ror(a[w] - sa, b[w]) ^ b[w];
+    }
+    for (std::size_t w = 0; w < Lanes; ++w) {
+        StoreLE32(data + 8 * w, a[w] - s[0]);
+        StoreLE32(data + 8 * w + 4, b[w] - s[1]);
+    }
+}
+
 }  // namespace
 
 TRC5::TRC5() : KeyTable(18) { BlockSize = 8; }
@@ -95,14 +134,18 @@ void TRC5::EncipherBlocks(std::uint8_t* data, std::size_t count) {
     CheckKeyed();
     const std::uint32_t* const s = KeyTable.data();
     const unsigned rounds = FRounds;
-    for (std::size_t i = 0; i < count; ++i) Encipher(data + 8 * i, s, rounds);
+    std::size_t i = 0;
+    for (; i + Lanes <= count; i += Lanes) Encipher4(data + 8 * i, s, rounds);
+    for (; i < count; ++i) Encipher(data + 8 * i, s, rounds);
 }
 
 void TRC5::DecipherBlocks(std::uint8_t* data, std::size_t count) {
     CheckKeyed();
     const std::uint32_t* const s = KeyTable.data();
     const unsigned rounds = FRounds;
-    for (std::size_t i = 0; i < count; ++i) Decipher(data + 8 * i, s, rounds);
+    std::size_t i = 0;
+    for (; i + Lanes <= count; i += Lanes) Decipher4(data + 8 * i, s, rounds);
+    for (; i < count; ++i) Decipher(data + 8 * i, s, rounds);
 }
 
 }  // namespace morvane

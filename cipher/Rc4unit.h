@@ -19,7 +19,7 @@ public:
     TRC4() = default;
 
 protected:
-    // A stream cipher has no blocks; the base never calls these for BlockSize 0.
+    // No blocks: the data passes below are the cipher's own and never call these.
     void EncipherBlock() override {}
     void DecipherBlock() override {}
     void SetupKey() override;

@@ -15,8 +15,8 @@ struct Steps {
 };
 
 // Entry k takes the generator k steps at once: state -> mul x state + add
-// (mod 2^32), with mul = a^k and add = c(a^(k-1) + ... + 1); k runs up to the
-// 82 steps of slMedium and the 255 of slHigh, with room for one more.
+// (mod 2^32), with mul = a^k and add = c(a^(k-1) + ... + 1), for every step
+// count between two bytes (at most 82 at slMedium, 255 at slHigh).
 constexpr std::array<Steps, 257> MakeJumpTable() {
     std::array<Steps, 257> table {};
     table[0] = {1u, 0u};
@@ -53,8 +53,17 @@ TXorKeyStream::TXorKeyStream(std::string_view password, TSecurityLevel level)
     : length_(password.size() < MaxPasswordLength ? password.size() : MaxPasswordLength) {
     if (length_ == 0) throw Exception("Must set a password in Component CryptIt.");
     for (std::size_t i = 0; i < length_; ++i) {
-        const Steps& s = JumpTable[StepsBetweenBytes(level, static_cast<std::uint8_t>(password[i]))];
-        jumps_[i] = {s.mul, s.add};
+        Row& row = rows_[i];
+        row.mul[0] = 1;
+        row.add[0] = 0;
+        row.next[0] = static_cast<std::uint8_t>(i);
+        for (std::size_t t = 1; t <= Lanes; ++t) {
+            // Moving on to byte t brings the password index to i + t.
+            row.next[t] = static_cast<std::uint8_t>((i + t) % length_);
+            const Steps& s = JumpTable[StepsBetweenBytes(level, static_cast<std::uint8_t>(password[row.next[t]]))];
+            row.mul[t] = s.mul * row.mul[t - 1];
+            row.add[t] = s.mul * row.add[t - 1] + s.add;
+        }
     }
     state_ = SeedFromPassword(password) * TRandom::Multiplier + TRandom::Increment;
 }
@@ -62,10 +71,21 @@ TXorKeyStream::TXorKeyStream(std::string_view password, TSecurityLevel level)
 void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) {
     std::uint32_t state = state_;
     std::size_t index = index_;
-    for (std::size_t i = 0; i < count; ++i) {
-        data[i] ^= static_cast<std::uint8_t>(state >> 24);
-        if (++index == length_) index = 0;
-        state = jumps_[index].mul * state + jumps_[index].add;
+    for (; count >= Lanes; data += Lanes, count -= Lanes) {
+        const Row& row = rows_[index];
+        // All key bytes are made before the data is stored: a byte store
+        // could change the row as far as the compiler knows.
+        std::uint8_t key[Lanes];
+        for (std::size_t t = 0; t < Lanes; ++t) key[t] = static_cast<std::uint8_t>((row.mul[t] * state + row.add[t]) >> 24);
+        state = row.mul[Lanes] * state + row.add[Lanes];
+        index = row.next[Lanes];
+        for (std::size_t t = 0; t < Lanes; ++t) data[t] ^= key[t];
+    }
+    if (count > 0) {
+        const Row& row = rows_[index];
+        for (std::size_t t = 0; t < count; ++t) data[t] ^= static_cast<std::uint8_t>((row.mul[t] * state + row.add[t]) >> 24);
+        state = row.mul[count] * state + row.add[count];
+        index = row.next[count];
     }
     state_ = state;
     index_ = index;

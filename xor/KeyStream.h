@@ -1,8 +1,8 @@
 // The key stream of TCrypt: the run time's generator seeded from the
 // password, with the security level choosing how many generator values lie
 // between two key-stream bytes. Any number of generator steps is one
-// multiply-add with constants from a table, so every level costs the same
-// per byte.
+// multiply-add with constants from a table, so every level costs the same:
+// one multiply-add per byte.
 #pragma once
 
 #include <array>
@@ -43,16 +43,21 @@ public:
     // on from one call to the next.
     void Apply(std::uint8_t* data, std::size_t count);
 
-    // The generator state, whose top 8 bits are the next key-stream byte.
-    std::uint32_t State() const { return state_; }
-
 private:
-    struct Jump {
-        std::uint32_t mul;
-        std::uint32_t add;
+    // Bytes worked out together from one state, each by its own multiply-add:
+    // none waits for another, so the processor overlaps them.
+    static constexpr std::size_t Lanes = 32;
+
+    // From the state at a byte where the password index is i, the state t
+    // bytes on is mul[t] x state + add[t] and the index there is next[t],
+    // for t = 0 to Lanes.
+    struct Row {
+        std::array<std::uint32_t, Lanes + 1> mul;
+        std::array<std::uint32_t, Lanes + 1> add;
+        std::array<std::uint8_t, Lanes + 1> next;
     };
 
-    std::array<Jump, MaxPasswordLength> jumps_ {};  // the steps taken when the password index moves to i
+    std::array<Row, MaxPasswordLength> rows_ {};
     std::size_t length_;
     std::size_t index_ = 0;  // the password character in use, from 0
     std::uint32_t state_;

@@ -1,0 +1,145 @@
+// TCrypt: the key stream in memory at each level, beside the generator
+// stepped one value at a time; and whole files at slHigh beside plain copies
+// of the same file, so the figure shows what the cipher adds to the I/O.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/rtl/Random.h"
+#include "platform/rtl/SafeOutput.h"
+#include "platform/rtl/UntypedFile.h"
+#include "xor/Cryptit.h"
+#include "xor/KeyStream.h"
+
+namespace {
+
+using namespace morvane;
+
+constexpr std::size_t BufferSize = 4 << 20;  // 4 MiB in memory
+constexpr std::size_t FileSize = 64 << 20;   // 64 MiB on disk
+constexpr std::size_t Chunk = 4096;
+const std::string Password = "Morvane benchmark password";
+
+void SetBytes(benchmark::State& state, std::size_t perIteration) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(perIteration));
+}
+
+void BM_Xor_KeyStream(benchmark::State& state) {
+    const auto level = static_cast<TSecurityLevel>(state.range(0));
+    std::vector<std::uint8_t> data(BufferSize, 0x5a);
+    for (auto _ : state) {
+        TXorKeyStream stream(Password, level);
+        for (std::size_t p = 0; p < data.size(); p += Chunk) stream.Apply(data.data() + p, Chunk);
+        benchmark::DoNotOptimize(data.data());
+    }
+    SetBytes(state, data.size());
+}
+BENCHMARK(BM_Xor_KeyStream)->Arg(slLow)->Arg(slMedium)->Arg(slHigh)->Unit(benchmark::kMillisecond);
+
+// The peer: slHigh with one generator step per skipped value.
+void BM_Xor_StepByStep_High(benchmark::State& state) {
+    std::vector<std::uint8_t> data(BufferSize / 16, 0x5a);
+    for (auto _ : state) {
+        TRandom generator(SeedFromPassword(Password));
+        std::uint32_t r = generator.Random(256);
+        std::size_t k = 0;
+        for (auto& b : data) {
+            b ^= static_cast<std::uint8_t>(r);
+            if (++k == Password.size()) k = 0;
+            for (unsigned j = 0; j < static_cast<std::uint8_t>(Password[k]); ++j) r = generator.Random(256);
+        }
+        benchmark::DoNotOptimize(data.data());
+    }
+    SetBytes(state, data.size());
+}
+BENCHMARK(BM_Xor_StepByStep_High)->Unit(benchmark::kMillisecond);
+
+// ---- Whole files -------------------------------------------------------------
+
+class NoDialogs final : public IDialogs {
+public:
+    void ShowError(const std::string& message) override { throw std::runtime_error(message); }
+    std::string InputBox(const std::string&, const std::string&, const std::string&, bool) override {
+        throw std::runtime_error("no input box in a benchmark");
+    }
+};
+
+// A folder holding one 64 MiB source file, under TMPDIR or /var/tmp (on disk,
+// not in memory), removed at the end.
+class BenchFolder {
+public:
+    BenchFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/var/tmp") + "/morvane-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        std::vector<char> data(FileSize);
+        std::mt19937 gen(1);
+        for (auto& c : data) c = static_cast<char>(gen());
+        std::ofstream(Source(), std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string Source() const { return path_ + "/source.bin"; }
+    std::string Output() const { return path_ + "/output.bin"; }
+
+private:
+    std::string path_;
+};
+
+const BenchFolder& Folder() {
+    static const BenchFolder folder;
+    return folder;
+}
+
+void BM_Xor_File_High(benchmark::State& state) {
+    NoDialogs dialogs;
+    TCrypt crypt(dialogs);
+    crypt.SetKeyValidation(false);
+    crypt.SetPassword(Password);
+    crypt.SetInputFile(Folder().Source());
+    crypt.SetOutputFile(Folder().Output());
+    crypt.SetSecurityLevel(slHigh);
+    for (auto _ : state) {
+        if (!crypt.CryptFile()) state.SkipWithError("CryptFile refused");
+    }
+    SetBytes(state, FileSize);
+}
+BENCHMARK(BM_Xor_File_High)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peer: the same reads, writes and final flush and rename, with no cipher.
+void BM_Copy_File_SameIo(benchmark::State& state) {
+    std::vector<std::uint8_t> buffer(Chunk);
+    for (auto _ : state) {
+        TUntypedFile source;
+        source.Reset(Folder().Source());
+        TSafeOutput output(Folder().Output());
+        for (std::size_t n; (n = source.BlockRead(buffer.data(), buffer.size())) > 0;) output.Write(buffer.data(), n);
+        source.Close();
+        output.Commit();
+    }
+    SetBytes(state, FileSize);
+}
+BENCHMARK(BM_Copy_File_SameIo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peer: what cp does (the kernel copies, nothing is flushed).
+void BM_Copy_File_Plain(benchmark::State& state) {
+    for (auto _ : state)
+        std::filesystem::copy_file(Folder().Source(), Folder().Output(), std::filesystem::copy_options::overwrite_existing);
+    SetBytes(state, FileSize);
+}
+BENCHMARK(BM_Copy_File_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "platform/forms/Form.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QPalette>
 #include <QShowEvent>
@@ -34,7 +35,8 @@ TForm::TForm(TApplication& app, const char* name)
 void TForm::Show() {
     if (isMinimized()) showNormal();
     show();
-    raise();
+    // The headless platform has no stacking order to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
     activateWindow();
 }
 

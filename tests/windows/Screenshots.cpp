@@ -1,0 +1,34 @@
+// Renders the launcher strip and the Blowfish window to PNG files in the
+// folder given as the argument.
+#include <cstdio>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QString>
+
+#include "app/Startup.h"
+#include "windows/Unit104.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: morvane_screenshots FOLDER\n");
+        return 2;
+    }
+    QApplication qt(argc, argv);
+    morvane::TQtServices services;
+    morvane::TApplication app(services);
+    morvane::TMorvane m;
+    morvane::CreateWindows(app, m);
+    m.Form100->Show();
+    auto& blowfish = *m.Windows.Form104;
+    blowfish.Show();
+    blowfish.Edit1->setText("secret");
+    blowfish.Edit2->setText("/home/ann/plan.txt");
+    blowfish.Edit3->setText("/home/ann/plan.bf");
+    blowfish.CheckBox1->setChecked(true);
+    QApplication::processEvents();
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const bool ok = m.Form100->grab().save(folder + "/launcher.png") && blowfish.grab().save(folder + "/blowfish.png");
+    m.Form100->Wiper.Remove();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,73 @@
+// Answers the application's boxes and dialogs from a script and records what
+// they showed.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "platform/forms/Services.h"
+
+namespace morvane::test {
+
+class TScriptedServices final : public IFormServices {
+public:
+    struct Shown {
+        QString Caption;
+        QString Message;
+    };
+
+    // Answers, taken in order; a box with no answer left fails the test.
+    std::deque<std::optional<QString>> InputAnswers;
+    std::deque<std::optional<QString>> FileAnswers;
+    std::deque<bool> ConfirmAnswers;
+
+    std::vector<Shown> Errors;
+    std::vector<QString> InputPrompts;
+    std::vector<QString> FileTitles;  // of every file dialog, with the name it started with
+    std::vector<QString> FileStartNames;
+    int Confirms = 0;
+
+    void ShowError(const QString& caption, const QString& message) override { Errors.push_back({caption, message}); }
+
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString&, bool masked) override {
+        InputPrompts.push_back(caption + "|" + prompt + (masked ? "|masked" : ""));
+        return Take(InputAnswers, "input box");
+    }
+
+    bool Confirm(const QString&, const QString&) override {
+        ++Confirms;
+        return Take(ConfirmAnswers, "question");
+    }
+
+    std::optional<QString> OpenFileName(QWidget*, const QString& title, const QString&, const QString& name) override {
+        FileTitles.push_back(title);
+        FileStartNames.push_back(name);
+        return Take(FileAnswers, "file dialog");
+    }
+    std::optional<QString> SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                        const QString& name) override {
+        return OpenFileName(parent, title, filter, name);
+    }
+
+    std::vector<QString> Messages() const {
+        std::vector<QString> m;
+        for (const auto& e : Errors) m.push_back(e.Message);
+        return m;
+    }
+
+private:
+    template <class T>
+    static T Take(std::deque<T>& answers, const char* what) {
+        if (answers.empty()) throw std::logic_error(std::string("unexpected ") + what);
+        T a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+}  // namespace morvane::test

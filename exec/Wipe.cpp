@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace morvane {
 
@@ -108,41 +107,44 @@ TVerifyResult TWipeFile::Verify(unsigned percent) {
     // reads below come from the device.
     ::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_DONTNEED);
 
-    std::vector<std::uint64_t> chosen;
-    chosen.reserve(static_cast<std::size_t>(wanted));
+    const auto expected = BlockBuffer(1);
+    const auto actual = BlockBuffer(WriteBlocks);
     if (wanted == blocks) {
-        for (std::uint64_t b = 0; b < blocks; ++b) chosen.push_back(b);
+        for (std::uint64_t block = 0; block < blocks && result.ReadError == 0; block += WriteBlocks)
+            CheckBlocks(block, std::min<std::uint64_t>(WriteBlocks, blocks - block), expected.get(), actual.get(), result);
     } else {
         wipe::TXoshiro chooser = pattern_.Chooser();
-        for (std::uint64_t run = 0; run < wanted; ++run) {
+        for (std::uint64_t run = 0; run < wanted && result.ReadError == 0; ++run) {
             const std::uint64_t first = run * blocks / wanted;
             const std::uint64_t end = (run + 1) * blocks / wanted;
-            chosen.push_back(first + chooser.Below(end - first));
+            CheckBlocks(first + chooser.Below(end - first), 1, expected.get(), actual.get(), result);
         }
-    }
-
-    const auto expected = BlockBuffer(1);
-    const auto actual = BlockBuffer(1);
-    auto* want = reinterpret_cast<std::uint8_t*>(expected.get());
-    auto* got = reinterpret_cast<std::uint8_t*>(actual.get());
-    for (const std::uint64_t block : chosen) {
-        const std::uint64_t offset = block * BlockSize;
-        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, size_ - offset));
-        std::size_t done = 0;
-        while (done < length) {
-            const ssize_t n = ::pread(fd_.Get(), got + done, length - done, static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                result.ReadError = n < 0 ? errno : EIO;  // a file cut short under us reads as an I/O error
-                return result;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        pattern_.Fill(block, want, length);
-        ++result.Checked;
-        if (std::memcmp(want, got, length) != 0) ++result.Mismatched;
     }
     return result;
+}
+
+// Reads `count` blocks from `first` in one go and compares each with the pattern.
+void TWipeFile::CheckBlocks(std::uint64_t first, std::uint64_t count, std::uint64_t* expected, std::uint64_t* actual,
+                            TVerifyResult& result) const {
+    const std::uint64_t offset = first * BlockSize;
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(count * BlockSize, size_ - offset));
+    auto* want = reinterpret_cast<std::uint8_t*>(expected);
+    auto* got = reinterpret_cast<std::uint8_t*>(actual);
+    for (std::size_t done = 0; done < length;) {
+        const ssize_t n = ::pread(fd_.Get(), got + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            result.ReadError = n < 0 ? errno : EIO;  // a file cut short under us reads as an I/O error
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    for (std::size_t done = 0, b = 0; done < length; done += BlockSize, ++b) {
+        const std::size_t part = std::min(BlockSize, length - done);
+        pattern_.Fill(first + b, want, part);
+        ++result.Checked;
+        if (std::memcmp(want, got + done, part) != 0) ++result.Mismatched;
+    }
 }
 
 void TWipeFile::Remove() {

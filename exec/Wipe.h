@@ -98,6 +98,8 @@ public:
 
 private:
     void Fail(const char* what, int err) const;
+    void CheckBlocks(std::uint64_t first, std::uint64_t count, std::uint64_t* expected, std::uint64_t* actual,
+                     TVerifyResult& result) const;
     void Rename();
     void SyncFolder();
 

@@ -12,7 +12,6 @@ namespace morvane {
 
 TForm100::TForm100(TApplication& app, const TWindows& windows) : TForm(app, "Form100"), windows_(windows) {
     MainMenu1 = new TMainMenu(this, "MainMenu1");
-    SetMenu(MainMenu1);
     SetBounds(18, 1, 770, 90);
     SetCaption("Morvane v2.0");
     QWidget* c = Client();
@@ -36,6 +35,7 @@ TForm100::TForm100(TApplication& app, const TWindows& windows) : TForm(app, "For
     RSARC51 = &MainMenu1->AddItem(window, "RSARC51", "RSA RC5", "Alt+5");
     FileWiper1 = &MainMenu1->AddItem(window, "FileWiper1", "File Wiper", "Alt+W");
     MainMenu1->BindShortcuts(*this);
+    SetMenu(MainMenu1);
 
     Button1->OnClick = XOR1->OnClick = [this] { windows_.Form101->Show(); };
     Button2->OnClick = [this] { windows_.Form102->Show(); };

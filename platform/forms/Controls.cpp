@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Colours.h"
 #include "platform/forms/Fonts.h"
 
 namespace morvane {
@@ -24,7 +25,7 @@ void Place(QWidget* w, const char* name, TBounds b, int pixelHeight) {
 
 // Buttons and edit boxes: the system's colours with black text.
 void SystemColours(QWidget* w) {
-    QPalette p = QApplication::palette();
+    QPalette p = SystemPalette();
     p.setColor(QPalette::ButtonText, Qt::black);
     p.setColor(QPalette::Text, Qt::black);
     w->setPalette(p);
@@ -32,7 +33,7 @@ void SystemColours(QWidget* w) {
 
 // Labels, check boxes, radio buttons and group boxes: silver text on the black window.
 void SilverOnBlack(QWidget* w) {
-    QPalette p = QApplication::palette();
+    QPalette p = SystemPalette();
     p.setColor(QPalette::Window, Qt::black);
     p.setColor(QPalette::WindowText, Silver);
     p.setColor(QPalette::ButtonText, Silver);
@@ -143,7 +144,7 @@ int TSpinEdit::Value() const {
 TProgressBar::TProgressBar(QWidget* parent, const char* name, TBounds bounds) : QProgressBar(parent) {
     setObjectName(QString::fromLatin1(name));
     setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
-    setPalette(QApplication::palette());
+    setPalette(SystemPalette());
     setRange(0, 100);
     setTextVisible(false);
     hide();

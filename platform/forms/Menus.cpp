@@ -1,10 +1,11 @@
 #include "platform/forms/Menus.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QPushButton>
 
 #include "platform/forms/Application.h"
-#include "platform/forms/Fonts.h"
+#include "platform/forms/Colours.h"
 
 namespace morvane {
 
@@ -30,6 +31,9 @@ void TMenuItem::Bind(bool keyBound) {
 TMainMenu::TMainMenu(QWidget* form, const char* name) : QMenuBar(form) {
     setObjectName(QString::fromLatin1(name));
     setNativeMenuBar(false);
+    // The system's colours, not the black of the window.
+    setPalette(SystemPalette());
+    setAutoFillBackground(true);
 }
 
 QMenu* TMainMenu::AddMenu(const char* name, const QString& caption) {

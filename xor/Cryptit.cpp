@@ -1,6 +1,5 @@
 #include "xor/Cryptit.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/rtl/Paths.h"
@@ -14,7 +13,7 @@ namespace {
 
 constexpr std::size_t TransferSize = 4096;
 
-std::string_view FirstChars(std::string_view text) { return text.substr(0, std::min(text.size(), MaxPasswordLength)); }
+std::string_view FirstChars(std::string_view text) { return text.substr(0, MaxPasswordLength); }
 
 // The file can be opened for reading and writing; it is closed again at once.
 bool FileIsValid(const std::string& path) {

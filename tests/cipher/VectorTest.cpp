@@ -8,7 +8,9 @@
 
 #include "support/TempDir.h"
 #include "support/Vectors.h"
+#include "cipher/Blowunit.h"
 #include "cipher/Desunit2.h"
+#include "cipher/Ideaunit.h"
 #include "cipher/Rc5unit.h"
 
 namespace morvane::test {
@@ -18,10 +20,17 @@ struct Cipher {
     const char* file;
     // A keyed-to-be component for one vector line (the line may set rounds).
     std::function<std::unique_ptr<TCrypto>(const Vector&)> make;
+    // Lines whose key the component does not take; none when empty.
+    std::function<bool(const Vector&)> skip = {};
 };
 
 const Cipher Ciphers[] = {
     {"des.jsonl", [](const Vector&) { return std::make_unique<TDES>(); }},
+    {"idea.jsonl", [](const Vector&) { return std::make_unique<TIDEA>(); }},
+    // The set_key lines of 1 to 7 bytes check a key schedule the component
+    // never runs on such keys: it refuses them.
+    {"blowfish.jsonl", [](const Vector&) { return std::make_unique<TBlowFish>(); },
+     [](const Vector& v) { const auto n = v["key_hex"].size() / 2; return n < TBlowFish::MinKeyLength || n > TBlowFish::MaxKeyLength; }},
     {"rc5.jsonl", [](const Vector& v) {
          auto c = std::make_unique<TRC5>();
          c->SetRounds(static_cast<std::uint8_t>(std::stoi(v["rounds"])));
@@ -47,7 +56,7 @@ TEST_P(KnownAnswers, EncryptDecryptAndRekey) {
     const auto vectors = LoadVectors(GetParam().file);
     ASSERT_FALSE(vectors.empty());
     for (const auto& v : vectors) {
-        if (v["mode"] != "ecb") continue;
+        if (v["mode"] != "ecb" || (GetParam().skip && GetParam().skip(v))) continue;
         SCOPED_TRACE(std::string(GetParam().file) + " line " + std::to_string(v.line));
         const Bytes key = FromHex(v["key_hex"]), plain = FromHex(v["plain_hex"]), cipher = FromHex(v["cipher_hex"]);
         auto c = GetParam().make(v);

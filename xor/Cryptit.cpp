@@ -1,6 +1,6 @@
 #include "xor/Cryptit.h"
 
-#include <array>
+#include <vector>
 
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeOutput.h"
@@ -11,7 +11,10 @@ namespace morvane {
 
 namespace {
 
-constexpr std::size_t TransferSize = 4096;
+// Reads of 64 KiB: the key stream runs on across reads, so the size leaves
+// no trace in the output, and each system call costs about as much as
+// transforming 4 KiB.
+constexpr std::size_t TransferSize = 64 * 1024;
 
 std::string_view FirstChars(std::string_view text) { return text.substr(0, MaxPasswordLength); }
 
@@ -64,7 +67,7 @@ bool TCrypt::CryptFile() {
     TSafeOutput output(FOutputFile);
     const std::uint64_t total = source.FileSize();
     std::uint64_t done = 0;
-    std::array<std::uint8_t, TransferSize> buffer;
+    std::vector<std::uint8_t> buffer(TransferSize);
 
     for (;;) {
         const std::size_t n = source.BlockRead(buffer.data(), buffer.size());

@@ -183,7 +183,8 @@ TEST_F(CryptitTest, ComponentsDoNotShareState) {
 }
 
 TEST_F(CryptitTest, ReportsProgressPerBlockAndStopsOnAbort) {
-    WriteFile(dir / "in", test::RandomBytes(10000));
+    const Bytes input = test::RandomBytes(150000);
+    WriteFile(dir / "in", input);
     WriteFile(dir / "out", {'o', 'l', 'd'});
     crypt.SetPassword("pw");
     crypt.SetInputFile(dir / "in");
@@ -192,7 +193,9 @@ TEST_F(CryptitTest, ReportsProgressPerBlockAndStopsOnAbort) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
     crypt.OnProgress = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
     ASSERT_TRUE(crypt.CryptFile());
-    EXPECT_EQ(reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{4096, 10000}, {8192, 10000}, {10000, 10000}}));
+    EXPECT_EQ(reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{65536, 150000}, {131072, 150000}, {150000, 150000}}));
+    EXPECT_EQ(ReadFile(dir / "out"), Xor(input, test::ReferenceKeyStream("pw", slLow, input.size())))
+        << "the key stream runs on across reads";
 
     WriteFile(dir / "out", {'o', 'l', 'd'});
     crypt.OnProgress = [](std::uint64_t, std::uint64_t) { throw EAbort(); };

@@ -16,7 +16,7 @@ protected:
         form = m.Windows.Form104;
         WriteFile(dir / "big", RandomBytes(48 << 20));
         form->WiperProgram = [p = Recorder()] { return p; };
-        form->Edit1->setText("pw");
+        form->Edit1->setText("a long password");
         form->Edit2->setText(PathText(dir / "big"));
         form->Edit3->setText(PathText(dir / "big.out"));
         form->CheckBox1->setChecked(true);
@@ -44,7 +44,7 @@ TEST_F(ProgressTest, ShowsProgressWhileTheInputsAreDisabled) {
     EXPECT_FALSE(form->ProgressBar1->isVisible());
     EXPECT_TRUE(form->Button2->isEnabled());
     EXPECT_EQ(form->Caption(), "Blowfish Algorithm- Finished");
-    EXPECT_TRUE(services.Errors.empty());
+    EXPECT_EQ(services.Messages(), std::vector<QString>{});
     EXPECT_EQ(Recorded(1).size(), 1u);
 }
 

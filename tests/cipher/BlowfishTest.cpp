@@ -1,0 +1,156 @@
+// TBlowFish beyond the published vectors: a cross-check against OpenSSL and
+// Crypto++ on random keys of every admissible length, the length rule (the
+// refusal to encrypt outside it, the unkeyed decryption that reads older
+// files), and one file through the component.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+
+// The BF_* calls are deprecated in OpenSSL 3 but remain the plain reference.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/blowfish.h>
+
+#include <crypto++/blowfish.h>
+
+#include "cipher/Blowunit.h"
+#include "support/TempDir.h"
+
+namespace morvane::test {
+namespace {
+
+std::string_view AsText(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
+
+Bytes OpenSslEcb(const Bytes& key, const Bytes& data, bool encrypt) {
+    BF_KEY schedule;
+    BF_set_key(&schedule, static_cast<int>(key.size()), key.data());
+    Bytes out(data.size());
+    for (std::size_t p = 0; p < data.size(); p += 8)
+        BF_ecb_encrypt(data.data() + p, out.data() + p, &schedule, encrypt ? BF_ENCRYPT : BF_DECRYPT);
+    return out;
+}
+
+Bytes CryptoppEcb(const Bytes& key, const Bytes& data) {
+    CryptoPP::Blowfish::Encryption e(key.data(), key.size());
+    Bytes out(data.size());
+    for (std::size_t p = 0; p < data.size(); p += 8) e.ProcessBlock(data.data() + p, out.data() + p);
+    return out;
+}
+
+// One byte-array operation over whole blocks.
+Bytes Process(TBlowFish& c, std::string_view password, const Bytes& in, bool encrypt, bool keepSetup = false) {
+    Bytes out(in.size());
+    c.SetKey(password);
+    c.SetInputType(SourceByteArray);
+    c.SetCipherMode(ECBMode);
+    c.InputPointer = in.data();
+    c.OutputPointer = out.data();
+    c.SetInputLength(static_cast<std::uint16_t>(in.size()));
+    encrypt ? c.Encrypt(keepSetup) : c.Decrypt(keepSetup);
+    return out;
+}
+
+// Key lengths of 8 to 65, the borders first; Crypto++ takes keys of up to
+// 56 bytes, OpenSSL up to 72.
+TEST(BlowfishCrossCheck, AgreesWithOpenSslAndCryptoppOnRandomKeysAndBlocks) {
+    std::mt19937 gen(21);
+    TBlowFish c;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t length = i == 0 ? 8 : i == 1 ? 65 : 8 + gen() % 58;
+        const Bytes key = RandomBytes(length, gen());
+        const Bytes plain = RandomBytes(8 * (1 + gen() % 8), gen());
+        const Bytes cipher = Process(c, AsText(key), plain, true);
+        ASSERT_EQ(cipher, OpenSslEcb(key, plain, true)) << "key " << ToHex(key) << " block " << ToHex(plain);
+        if (length <= CryptoPP::Blowfish::MAX_KEYLENGTH) {
+            ASSERT_EQ(cipher, CryptoppEcb(key, plain));
+        }
+        ASSERT_EQ(Process(c, AsText(key), cipher, false), plain);
+    }
+}
+
+class BlowfishKeyLength : public ::testing::Test {
+protected:
+    const Bytes plain = RandomBytes(64, 22);
+
+    // What the initial tables alone make of plain: a fresh component has
+    // them, and with KeepSetup it enciphers without a key set-up.
+    Bytes Unkeyed() {
+        TBlowFish fresh;
+        return Process(fresh, "", plain, true, true);
+    }
+};
+
+TEST_F(BlowfishKeyLength, EncryptRefusesOutsideEightToSixtyFive) {
+    for (std::size_t length : {0, 1, 7, 66, 255}) {
+        SCOPED_TRACE("password of " + std::to_string(length) + " characters");
+        TBlowFish c;
+        try {
+            Process(c, std::string(length, 'p'), plain, true);
+            ADD_FAILURE() << "accepted";
+        } catch (const ECryptoError& e) {
+            EXPECT_EQ(e.Message(), "Blowfish needs a password of 8 to 65 characters");
+        }
+    }
+    for (std::size_t length : {8, 65}) {
+        TBlowFish c;
+        const std::string password(length, 'p');
+        EXPECT_EQ(Process(c, password, plain, true), OpenSslEcb(Bytes(password.begin(), password.end()), plain, true));
+    }
+}
+
+TEST_F(BlowfishKeyLength, DecryptTakesSuchAKeyAsNoneAndReadsTheUnkeyedCipher) {
+    const Bytes unkeyed = Unkeyed();
+    ASSERT_NE(unkeyed, plain);
+    for (std::size_t length : {0, 7, 66}) {
+        SCOPED_TRACE("password of " + std::to_string(length) + " characters");
+        TBlowFish c;
+        Process(c, "an earlier password", plain, true);  // the tables must start again from pi
+        EXPECT_EQ(Process(c, std::string(length, 'p'), unkeyed, false), plain);
+        // The emptied Key stays empty: encrypting again without a new Key is refused.
+        EXPECT_THROW(c.Encrypt(false), ECryptoError);
+    }
+}
+
+TEST_F(BlowfishKeyLength, RefusalCreatesNoFileAndLeavesAnOutputUntouched) {
+    TempDir dir;
+    WriteFile(dir / "source", plain);
+    TBlowFish c;
+    c.SetKey("seven77");
+    c.SetInputType(SourceFile);
+    c.SetCipherMode(ECBMode);
+    c.SetInputFilePath(dir / "source");
+    c.SetOutputFilePath(dir / "cipher");
+    EXPECT_THROW(c.Encrypt(false), ECryptoError);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"source"});
+
+    WriteFile(dir / "cipher", Bytes{1, 2, 3});
+    EXPECT_THROW(c.Encrypt(false), ECryptoError);
+    EXPECT_EQ(ReadFile(dir / "cipher"), (Bytes{1, 2, 3}));
+}
+
+TEST(BlowfishFile, EcbRoundTripGivesTheOpenSslBytes) {
+    TempDir dir;
+    const Bytes source = RandomBytes(4097 + 4096, 23);
+    WriteFile(dir / "source", source);
+    Bytes padded = source;
+    padded.resize((source.size() + 7) / 8 * 8, 0);
+    const std::string password = "file password";
+
+    TBlowFish c;
+    c.SetKey(password);
+    c.SetInputType(SourceFile);
+    c.SetCipherMode(ECBMode);
+    c.SetInputFilePath(dir / "source");
+    c.SetOutputFilePath(dir / "cipher");
+    c.Encrypt(false);
+    EXPECT_EQ(ReadFile(dir / "cipher"), OpenSslEcb(Bytes(password.begin(), password.end()), padded, true));
+
+    c.SetInputFilePath(dir / "cipher");
+    c.SetOutputFilePath(dir / "plain");
+    c.Decrypt(false);
+    EXPECT_EQ(ReadFile(dir / "plain"), padded);
+}
+
+}  // namespace
+}  // namespace morvane::test

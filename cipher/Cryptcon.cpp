@@ -1,7 +1,9 @@
 #include "cipher/Cryptcon.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Random.h"
@@ -75,16 +77,37 @@ void TCrypto::FilePass(bool encrypt) {
     const std::uint64_t total = source.FileSize();
     std::uint64_t done = 0;
 
+    // The chunks pass through DataBuffer 4096 bytes at a time, as the data
+    // passes expect; the files are read and written in larger blocks, which
+    // saves most of the system calls.
+    std::vector<std::uint8_t> in(IoBlockSize), out;
+    out.reserve(IoBlockSize + ChunkSize);
+    std::size_t have = 0, used = 0;
+    bool atEnd = false;
+
     for (;;) {
-        const std::size_t n = source.BlockRead(DataBuffer, ChunkSize);
+        if (used == have && !atEnd) {
+            have = source.BlockRead(in.data(), in.size());
+            used = 0;
+            atEnd = have < in.size();
+        }
+        const std::size_t n = std::min(ChunkSize, have - used);
+        std::memcpy(DataBuffer, in.data() + used, n);
+        used += n;
         FInputLength = static_cast<std::uint16_t>(n);
         InputPointer = DataBuffer;
         OutputPointer = DataBuffer;
         encrypt ? EncryptData() : DecryptData();
-        output.Write(DataBuffer, FInputLength);
+        out.insert(out.end(), DataBuffer, DataBuffer + FInputLength);
         done += n;
-        if (OnProgress) OnProgress(done, total);
-        if (n != ChunkSize) break;
+
+        const bool last = n != ChunkSize;  // a file of whole chunks ends with an empty one
+        if (out.size() >= IoBlockSize || last) {
+            output.Write(out.data(), out.size());
+            out.clear();
+            if (OnProgress) OnProgress(done, total);
+        }
+        if (last) break;
     }
 
     source.Close();

@@ -36,6 +36,7 @@ enum TCipherMode : std::uint8_t { ECBMode, CBCMode, CFBMode };
 class TCrypto {
 public:
     static constexpr std::size_t ChunkSize = 4096;
+    static constexpr std::size_t IoBlockSize = 16 * ChunkSize;  // bytes per read and write of a file pass
 
     virtual ~TCrypto();
     TCrypto(const TCrypto&) = delete;
@@ -73,8 +74,8 @@ public:
     const std::uint8_t* InputPointer = nullptr;
     std::uint8_t* OutputPointer = nullptr;
 
-    // Called after each chunk of a file pass with the source bytes done and
-    // the source size (0 when unknown). It may raise EAbort to stop the pass;
+    // Called during a file pass, after each block of IoBlockSize bytes, with
+    // the source bytes done and the source size (0 when unknown). It may raise EAbort to stop the pass;
     // the output is then not created.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
 

@@ -74,6 +74,9 @@ TEST_F(FilePass, EveryModeGivesTheLayoutForEverySize) {
             Run(true, dir / "src", dir / "enc", mode, "IV-text!");
             const Bytes encrypted = ReadFile(dir / "enc");
             ASSERT_EQ(encrypted, Reference(mode, true, iv, source));
+            const std::size_t lastChunk = size % 4096;
+            EXPECT_EQ(des.InputLength(), mode == CFBMode ? lastChunk : (lastChunk + 7) / 8 * 8)
+                << "InputLength holds the last chunk as processed";
 
             Run(false, dir / "enc", dir / "dec", mode, "IV-text!");
             Bytes expected = source;
@@ -126,13 +129,14 @@ std::size_t OpenDescriptors() {
 }
 
 TEST_F(FilePass, AnAbandonedPassLeavesNoOutputAndNoOpenFile) {
-    WriteFile(dir / "src", RandomBytes(20000));
+    WriteFile(dir / "src", RandomBytes(200000));
     WriteFile(dir / "out", {7});
     const std::size_t before = OpenDescriptors();
 
     des.OnProgress = [](std::uint64_t done, std::uint64_t total) {
-        EXPECT_EQ(total, 20000u);
-        if (done >= 8192) throw EAbort();
+        EXPECT_EQ(total, 200000u);
+        EXPECT_LT(done, total) << "not stopped before the end";
+        throw EAbort();
     };
     EXPECT_THROW(Run(true, dir / "src", dir / "out"), EAbort);
     EXPECT_EQ(ReadFile(dir / "out"), Bytes{7});

@@ -1,6 +1,8 @@
 #include "cli/Ciphers.h"
 
+#include "cipher/Blowunit.h"
 #include "cipher/Desunit2.h"
+#include "cipher/Ideaunit.h"
 #include "cipher/Rc4unit.h"
 #include "cipher/Rc5unit.h"
 
@@ -15,6 +17,8 @@ struct Entry {
 
 const Entry Table[] = {
     {"des", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TDES>(); }},
+    {"idea", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TIDEA>(); }},
+    {"blowfish", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TBlowFish>(); }},
     {"rc4", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TRC4>(); }},
     {"rc5", [](int rounds) -> std::unique_ptr<TCrypto> {
          auto rc5 = std::make_unique<TRC5>();

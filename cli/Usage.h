@@ -29,7 +29,9 @@ Options:
                         Without either, the password is asked at the terminal
                         (twice when encrypting). It is never an argument.
   --wipe                after success, and once OUTPUT reads back to SOURCE,
-                        destroy SOURCE with the wiper
+                        destroy SOURCE with the wiper. A wrong password is
+                        not detected: decrypt --wipe with a wrong password
+                        destroys the only good copy
   --quiet               print nothing but errors (needs --iv in cbc and cfb)
 
   wipe FILE...          destroy each FILE: overwrite, verify, rename, remove

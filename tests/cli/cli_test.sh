@@ -2,7 +2,7 @@
 # End-to-end runs of the built morvane-cli: commands, expected failures,
 # expected standard error, cmp of the results.
 set -u
-cli=$1
+cli=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -112,13 +112,23 @@ TEST(IdeaKey, BeforeAnySetupTheSubkeysAreZero) {
     EXPECT_EQ(Process(fresh, "ignored", block, true, true), CryptoppEcb(Bytes(16, 0), block, true));
 }
 
-// Random passwords of 0 to 24 characters, so the key rule is crossed too.
+// Random bytes in which a quarter of the 16-bit words are 0, the value
+// Mul treats apart.
+Bytes WithZeroWords(std::size_t n, std::mt19937& gen) {
+    Bytes b = RandomBytes(n, gen());
+    for (std::size_t i = 0; i + 1 < n; i += 2)
+        if (gen() % 4 == 0) b[i] = b[i + 1] = 0;
+    return b;
+}
+
+// Random passwords of 0 to 24 characters, so the key rule is crossed too;
+// runs of 1 to 20 blocks, so the batch path and its tail both take part.
 TEST(IdeaCrossCheck, AgreesWithCryptoppOnRandomKeysAndBlocks) {
     std::mt19937 gen(9);
     TIDEA c;
     for (int i = 0; i < 3000; ++i) {
-        const Bytes password = RandomBytes(gen() % 25, gen());
-        const Bytes plain = RandomBytes(8 * (1 + gen() % 8), gen());
+        const Bytes password = WithZeroWords(gen() % 25, gen);
+        const Bytes plain = WithZeroWords(8 * (1 + gen() % 20), gen);
         const Bytes key = KeyBytes(AsText(password));
         const Bytes cipher = Process(c, AsText(password), plain, true);
         ASSERT_EQ(cipher, CryptoppEcb(key, plain, true)) << "password " << ToHex(password) << " block " << ToHex(plain);

@@ -5,6 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
 #include "cipher/Blowunit.h"
 #include "cipher/Desunit2.h"
 #include "cipher/Ideaunit.h"
@@ -214,6 +219,33 @@ TEST_F(BlowfishWindowTest, ClearEmptiesOnlyThePassword) {
     EXPECT_EQ(form.Edit2->text(), "a");
     EXPECT_EQ(form.Edit3->text(), "b");
     EXPECT_TRUE(form.CheckBox1->isChecked());
+}
+
+TEST_F(BlowfishWindowTest, TabOrderAndNamesAreThoseOfTheWindow) {
+    const std::vector<QString> order = {"Edit2",   "Edit1",   "Edit3",   "Button2", "Button3",
+                                        "Button4", "Button5", "Button1", "Button6", "CheckBox1"};
+    std::vector<QString> chain;
+    QWidget* w = form.Edit2;
+    do {
+        if (std::find(order.begin(), order.end(), w->objectName()) != order.end()) chain.push_back(w->objectName());
+        w = w->nextInFocusChain();
+    } while (w != form.Edit2);
+    EXPECT_EQ(chain, order);
+    EXPECT_EQ(form.Edit1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.Button2->geometry(), QRect(10, 165, 89, 33));
+    EXPECT_EQ(form.CheckBox1->geometry(), QRect(30, 130, 136, 17));
+}
+
+TEST_F(BlowfishWindowTest, AFileDroppedOnAPathBoxFillsItWithThePath) {
+    const QString path = PathText(dir / "dropped file");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.Edit3, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.Edit3, &drop);
+    EXPECT_EQ(form.Edit3->text(), path);
 }
 
 TEST(Rc5WindowTest, HandsTheSpinBoxRoundsToTheComponent) {

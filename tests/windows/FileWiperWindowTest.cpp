@@ -1,4 +1,6 @@
 // The File Wiper window.
+#include <algorithm>
+
 #include "tests/windows/WindowsTest.h"
 #include "windows/Unit107.h"
 
@@ -18,8 +20,10 @@ TEST_F(FileWiperWindowTest, WipeStartsTheWiperWithTheBoxTextEachTime) {
     form.Button2->click();
     form.Edit1->clear();
     form.Button2->click();
-    const auto lines = Recorded(3);
-    EXPECT_EQ(lines, (std::vector<std::string>{long_name + "/C100", long_name + "/C100", "/C100"}));
+    // The three starts run side by side: their lines come in any order.
+    auto lines = Recorded(3);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"/C100", long_name + "/C100", long_name + "/C100"}));
 }
 
 TEST_F(FileWiperWindowTest, ClosingEmptiesTheBoxAndBrowseBringsBackTheLastChoice) {

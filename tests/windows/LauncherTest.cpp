@@ -67,6 +67,17 @@ TEST_F(LauncherTest, StartsAsTheStripWithAllWindowsHidden) {
     EXPECT_EQ(launcher().Button4->text(), "&Blowfish");
     EXPECT_LT(launcher().Button4->x(), launcher().Button2->x());
     EXPECT_EQ(launcher().XOR1->text(), "XOR\tAlt+X");
+    EXPECT_EQ(launcher().FileWiper1->shortcut(), QKeySequence("Alt+W"));
+
+    const std::vector<QString> tabs = {"Button1", "Button3", "Button4", "Button5",
+                                       "Button6", "Button8", "Button2", "Button7"};
+    std::vector<QString> chain;
+    QWidget* w = launcher().Button1;
+    do {
+        if (std::find(tabs.begin(), tabs.end(), w->objectName()) != tabs.end()) chain.push_back(w->objectName());
+        w = w->nextInFocusChain();
+    } while (w != launcher().Button1);
+    EXPECT_EQ(chain, tabs);
 }
 
 TEST_F(LauncherTest, ButtonsMenuItemsAndAltKeysShowTheirWindows) {

@@ -98,6 +98,18 @@ TEST_F(XorWindowTest, RefusedPasswordOrSourceStopsTheRunAfterTheComponentsMessag
     EXPECT_EQ(Recorded(1).size(), 1u);
 }
 
+TEST_F(XorWindowTest, OneFileAsSourceAndOutputIsRefusedByTheComponent) {
+    form.WiperProgram = [p = Recorder()] { return p; };
+    form.CheckBox1->setChecked(true);
+    const Bytes content = RandomBytes(100);
+    WriteFile(dir / "x", content);
+    services.InputAnswers = {QString("pw")};
+    Run("pw", dir / "x", dir / "./x");
+    EXPECT_EQ(services.Messages(), std::vector<QString>{"Cannot overwrite InputFile."});
+    EXPECT_EQ(ReadFile(dir / "x"), content);
+    EXPECT_EQ(form.Exec1.Instance(), 0);
+}
+
 TEST_F(XorWindowTest, EmptyPasswordIsRefusedByTheComponent) {
     form.WiperProgram = [p = Recorder()] { return p; };
     form.CheckBox1->setChecked(true);

@@ -89,22 +89,37 @@ void TBlowFish::DecipherBlock() {
     StoreBE32(BlockBuffer + 4, r);
 }
 
-void TBlowFish::EncipherBlocks(std::uint8_t* data, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, data += 8) {
-        std::uint32_t l = LoadBE32(data), r = LoadBE32(data + 4);
-        EncipherHalves(l, r);
-        StoreBE32(data, l);
-        StoreBE32(data + 4, r);
+// The batch path runs Lanes blocks through the rounds together: each round
+// is a chain of dependent table loads, and independent chains overlap.
+template <std::size_t Lanes, bool Encipher>
+inline void TBlowFish::CipherLanes(std::uint8_t* data) const {
+    std::uint32_t l[Lanes], r[Lanes];
+    for (std::size_t b = 0; b < Lanes; ++b) {
+        l[b] = LoadBE32(data + 8 * b) ^ PArray[Encipher ? 0 : 17];
+        r[b] = LoadBE32(data + 8 * b + 4);
+    }
+    for (std::size_t round = 1; round < 17; round += 2) {
+        const std::uint32_t p1 = PArray[Encipher ? round : 17 - round];
+        const std::uint32_t p2 = PArray[Encipher ? round + 1 : 16 - round];
+        for (std::size_t b = 0; b < Lanes; ++b) r[b] ^= F(l[b]) ^ p1;
+        for (std::size_t b = 0; b < Lanes; ++b) l[b] ^= F(r[b]) ^ p2;
+    }
+    for (std::size_t b = 0; b < Lanes; ++b) {
+        StoreBE32(data + 8 * b, r[b] ^ PArray[Encipher ? 17 : 0]);
+        StoreBE32(data + 8 * b + 4, l[b]);
     }
 }
 
+void TBlowFish::EncipherBlocks(std::uint8_t* data, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + BatchLanes <= count; i += BatchLanes) CipherLanes<BatchLanes, true>(data + 8 * i);
+    for (; i < count; ++i) CipherLanes<1, true>(data + 8 * i);
+}
+
 void TBlowFish::DecipherBlocks(std::uint8_t* data, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, data += 8) {
-        std::uint32_t l = LoadBE32(data), r = LoadBE32(data + 4);
-        DecipherHalves(l, r);
-        StoreBE32(data, l);
-        StoreBE32(data + 4, r);
-    }
+    std::size_t i = 0;
+    for (; i + BatchLanes <= count; i += BatchLanes) CipherLanes<BatchLanes, false>(data + 8 * i);
+    for (; i < count; ++i) CipherLanes<1, false>(data + 8 * i);
 }
 
 }  // namespace morvane

@@ -40,6 +40,9 @@ private:
     std::uint32_t F(std::uint32_t x) const;
     void EncipherHalves(std::uint32_t& xl, std::uint32_t& xr) const;
     void DecipherHalves(std::uint32_t& xl, std::uint32_t& xr) const;
+    static constexpr std::size_t BatchLanes = 4;
+    template <std::size_t Lanes, bool Encipher>
+    void CipherLanes(std::uint8_t* data) const;  // Lanes whole blocks in place
 
     std::uint32_t PArray[18];
     std::uint32_t SBoxes[4][256];

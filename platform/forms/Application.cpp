@@ -1,5 +1,7 @@
 #include "platform/forms/Application.h"
 
+#include <cstdio>
+
 #include <QApplication>
 
 #include "platform/forms/Form.h"
@@ -48,19 +50,21 @@ void TApplication::Guard(const std::function<void()>& handler) noexcept {
 
 void TApplication::HandleException(std::exception_ptr error) noexcept {
     if (!error) return;
+    QString message;
     try {
         std::rethrow_exception(error);
     } catch (const EAbort&) {
+        return;
     } catch (const std::exception& e) {
-        try {
-            ShowError(QString::fromUtf8(e.what()));
-        } catch (...) {
-        }
+        message = QString::fromUtf8(e.what());
     } catch (...) {
-        try {
-            ShowError(QStringLiteral("Unknown error"));
-        } catch (...) {
-        }
+        message = QStringLiteral("Unknown error");
+    }
+    try {
+        ShowError(message);
+    } catch (...) {
+        // The box itself failed: the message still must not be lost.
+        std::fprintf(stderr, "%s: %s\n", title_.toLocal8Bit().constData(), message.toLocal8Bit().constData());
     }
 }
 

@@ -7,6 +7,7 @@
 #endif
 
 #include "cipher/Bytes.h"
+#include "cipher/IdeaLanes.h"
 
 namespace morvane {
 
@@ -37,74 +38,54 @@ inline void IdeaCipher(std::uint8_t* block, const std::uint16_t* k) {
 
 #if defined(__SSE2__)
 
-// Eight blocks side by side, one 16-bit lane per block: vector word j holds
-// word j of each block. About three times the speed of one block at a time.
-namespace lanes {
-
-inline __m128i ByteSwap(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
-
-// Mul in every lane: lo - hi + (lo < hi) for a product that is not zero;
-// when a factor is 0 the product's halves are 0 and 1 - x - k is added in.
-inline __m128i Mul(__m128i x, std::uint16_t key) {
-    const __m128i k = _mm_set1_epi16(static_cast<short>(key));
-    const __m128i lo = _mm_mullo_epi16(x, k);
-    const __m128i hi = _mm_mulhi_epu16(x, k);
-    const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i borrow = _mm_cmpgt_epi16(_mm_xor_si128(hi, sign), _mm_xor_si128(lo, sign));  // -1 where lo < hi
-    const __m128i product = _mm_sub_epi16(_mm_sub_epi16(lo, hi), borrow);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i anyZero = key == 0 ? _mm_set1_epi16(-1) : _mm_cmpeq_epi16(x, zero);
-    const __m128i fix = _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(1), x), k);
-    return _mm_or_si128(product, _mm_and_si128(anyZero, fix));
-}
-
-inline __m128i Add(__m128i x, std::uint16_t key) { return _mm_add_epi16(x, _mm_set1_epi16(static_cast<short>(key))); }
-
-inline void Cipher8(std::uint8_t* blocks, const std::uint16_t* k) {
-    auto* const p = reinterpret_cast<__m128i*>(blocks);
-    const __m128i b01 = ByteSwap(_mm_loadu_si128(p)), b23 = ByteSwap(_mm_loadu_si128(p + 1));
-    const __m128i b45 = ByteSwap(_mm_loadu_si128(p + 2)), b67 = ByteSwap(_mm_loadu_si128(p + 3));
-
-    const __m128i t0 = _mm_unpacklo_epi16(b01, b23), t1 = _mm_unpackhi_epi16(b01, b23);
-    const __m128i t2 = _mm_unpacklo_epi16(b45, b67), t3 = _mm_unpackhi_epi16(b45, b67);
-    const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
-    const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
-    __m128i x1 = _mm_unpacklo_epi64(u0, u2), x2 = _mm_unpackhi_epi64(u0, u2);
-    __m128i x3 = _mm_unpacklo_epi64(u1, u3), x4 = _mm_unpackhi_epi64(u1, u3);
-
-    for (int round = 0; round < 8; ++round, k += 6) {
-        const __m128i a = Mul(x1, k[0]);
-        const __m128i b = Add(x2, k[1]);
-        const __m128i c = Add(x3, k[2]);
-        const __m128i d = Mul(x4, k[3]);
-        const __m128i e = Mul(_mm_xor_si128(a, c), k[4]);
-        const __m128i f = Mul(_mm_add_epi16(_mm_xor_si128(b, d), e), k[5]);
-        const __m128i g = _mm_add_epi16(e, f);
-        x1 = _mm_xor_si128(a, f);
-        x2 = _mm_xor_si128(c, f);
-        x3 = _mm_xor_si128(b, g);
-        x4 = _mm_xor_si128(d, g);
-    }
-    const __m128i y1 = Mul(x1, k[0]), y2 = Add(x3, k[1]), y3 = Add(x2, k[2]), y4 = Mul(x4, k[3]);
-
-    const __m128i v0 = _mm_unpacklo_epi16(y1, y2), v1 = _mm_unpackhi_epi16(y1, y2);
-    const __m128i v2 = _mm_unpacklo_epi16(y3, y4), v3 = _mm_unpackhi_epi16(y3, y4);
-    _mm_storeu_si128(p, ByteSwap(_mm_unpacklo_epi32(v0, v2)));
-    _mm_storeu_si128(p + 1, ByteSwap(_mm_unpackhi_epi32(v0, v2)));
-    _mm_storeu_si128(p + 2, ByteSwap(_mm_unpacklo_epi32(v1, v3)));
-    _mm_storeu_si128(p + 3, ByteSwap(_mm_unpackhi_epi32(v1, v3)));
-}
-
-}  // namespace lanes
+// Eight blocks at a time: each 128-bit vector one group of eight.
+struct Sse2 {
+    using T = __m128i;
+    static constexpr std::size_t Blocks = 8;
+    static T Load(const std::uint8_t* p, int row) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * row)); }
+    static void Store(std::uint8_t* p, int row, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * row), v); }
+    static T Set1(std::uint16_t w) { return _mm_set1_epi16(static_cast<short>(w)); }
+    static T Add(T a, T b) { return _mm_add_epi16(a, b); }
+    static T Sub(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T Xor(T a, T b) { return _mm_xor_si128(a, b); }
+    static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    static T And(T a, T b) { return _mm_and_si128(a, b); }
+    static T MulLo(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T MulHi(T a, T b) { return _mm_mulhi_epu16(a, b); }
+    static T CmpEq(T a, T b) { return _mm_cmpeq_epi16(a, b); }
+    static T CmpGt(T a, T b) { return _mm_cmpgt_epi16(a, b); }
+    static T Shl8(T a) { return _mm_slli_epi16(a, 8); }
+    static T Shr8(T a) { return _mm_srli_epi16(a, 8); }
+    static T Unpack16Lo(T a, T b) { return _mm_unpacklo_epi16(a, b); }
+    static T Unpack16Hi(T a, T b) { return _mm_unpackhi_epi16(a, b); }
+    static T Unpack32Lo(T a, T b) { return _mm_unpacklo_epi32(a, b); }
+    static T Unpack32Hi(T a, T b) { return _mm_unpackhi_epi32(a, b); }
+    static T Unpack64Lo(T a, T b) { return _mm_unpacklo_epi64(a, b); }
+    static T Unpack64Hi(T a, T b) { return _mm_unpackhi_epi64(a, b); }
+};
 
 #endif
 
-// Whole runs of blocks: eight at a time where the processor allows, the
-// rest one by one.
+#if defined(MORVANE_IDEA_AVX2)
+const bool HaveAvx2 = [] {
+    __builtin_cpu_init();  // static initialisers may run before the run time's own
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// Whole runs of blocks: sixteen or eight side by side where the processor
+// allows (about four and eight times one block at a time), the rest one by
+// one.
 inline void IdeaBlocks(std::uint8_t* data, std::size_t count, const std::uint16_t* keys) {
     std::size_t i = 0;
+#if defined(MORVANE_IDEA_AVX2)
+    if (HaveAvx2) {
+        i = count / 16 * 16;
+        IdeaBlocksAvx2(data, i, keys);
+    }
+#endif
 #if defined(__SSE2__)
-    for (; i + 8 <= count; i += 8) lanes::Cipher8(data + 8 * i, keys);
+    for (; i + Sse2::Blocks <= count; i += Sse2::Blocks) IdeaLanes<Sse2>(data + 8 * i, keys);
 #endif
     for (; i < count; ++i) IdeaCipher(data + 8 * i, keys);
 }

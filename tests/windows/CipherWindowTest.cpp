@@ -181,6 +181,23 @@ TEST_F(BlowfishWindowTest, RefusesOneFileNamedTwiceAndChangesNothing) {
     ASSERT_EQ(::chdir("/"), 0);
 }
 
+TEST_F(BlowfishWindowTest, AnOutputThatDoesNotReadBackStopsTheWipe) {
+    // Output to a device that keeps nothing: the source must survive.
+    const Bytes source = RandomBytes(100);
+    WriteFile(dir / "plain", source);
+    form.WiperProgram = [p = Recorder()] { return p; };
+    form.CheckBox1->setChecked(true);
+    form.Edit1->setText("a long password");
+    form.Edit2->setText(PathText(dir / "plain"));
+    form.Edit3->setText("/dev/null");
+    form.Button2->click();
+    WaitIdle(form);
+    EXPECT_EQ(services.Errors.size(), 1u);
+    EXPECT_EQ(form.Caption(), "Blowfish Algorithm- Finished");
+    EXPECT_EQ(form.Exec1.Instance(), 0);
+    EXPECT_EQ(ReadFile(dir / "plain"), source);
+}
+
 TEST_F(BlowfishWindowTest, PasswordOutsideTheCodePageRunsNothing) {
     WriteFile(dir / "plain", RandomBytes(100));
     form.Edit1->setText(QString::fromUtf8("пароль"));

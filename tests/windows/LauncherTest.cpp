@@ -134,6 +134,24 @@ TEST_F(LauncherTest, ShowingPlacesTheWiperAndEveryWayOfClosingRemovesItAndEnds) 
     EXPECT_TRUE(services.Errors.empty());
 }
 
+TEST_F(LauncherTest, WindowsWipeWithThePlacedWiperProgram) {
+    launcher().Show();
+    TForm104& blowfish = *m.Windows.Form104;
+    const std::string source = dir / "plan with blanks.txt";
+    WriteFile(source, RandomBytes(20000));
+    blowfish.Edit1->setText("a long password");
+    blowfish.Edit2->setText(QString::fromStdString(source));
+    blowfish.Edit3->setText(QString::fromStdString(dir / "plan.bf"));
+    blowfish.CheckBox1->setChecked(true);
+    blowfish.Button2->click();
+    WaitIdle(blowfish);
+    for (int i = 0; i < 500 && std::filesystem::exists(source); ++i) QTest::qWait(10);
+    EXPECT_FALSE(std::filesystem::exists(source));
+    EXPECT_EQ(std::filesystem::file_size(dir / "plan.bf"), 20000u);
+    EXPECT_EQ(blowfish.Exec1.ProgName(), launcher().Wiper.Path());
+    EXPECT_TRUE(services.Errors.empty());
+}
+
 TEST_F(LauncherTest, AWiperThatCannotBePlacedIsReportedOnceAndTheWindowOpens) {
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string restore = saved != nullptr ? saved : "";

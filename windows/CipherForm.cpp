@@ -48,6 +48,7 @@ TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window, std::un
     Button6->OnClick = [this] { Button6Click(); };
     OnClose = [this] { FormClose(); };
     operation_.OnProgress = [this](int percent) { ProgressBar1->setValue(percent); };
+    Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
 
     for (TFileDialog* d : std::initializer_list<TFileDialog*>{&OpenDialog1, &SaveDialog1}) d->Filter = "All Philes|*.*";
     OpenDialog1.Title = "Source Phile";

@@ -46,6 +46,7 @@ TForm101::TForm101(TApplication& app)
     Button6->OnClick = [this] { Button6Click(); };
     OnClose = [this] { FormClose(); };
     operation_.OnProgress = [this](int percent) { ProgressBar1->setValue(percent); };
+    Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
 
     Crypt1.SetKeyValidation(true);
     Crypt1.SetSecurityLevel(slLow);

@@ -1,5 +1,6 @@
 #include "windows/Unit107.h"
 
+#include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
 
 namespace morvane {
@@ -20,6 +21,7 @@ TForm107::TForm107(TApplication& app) : TForm(app, "Form107") {
     Button2->OnClick = [this] { Button2Click(); };
     Button3->OnClick = [this] { Button3Click(); };
     OnClose = [this] { FormClose(); };
+    Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
     OpenDialog1.Title = "Phile To Wipe";
     OpenDialog1.Filter = "All Philes|*.*";
 }

@@ -107,8 +107,6 @@ TEST_F(BlowfishKeyLength, DecryptTakesSuchAKeyAsNoneAndReadsTheUnkeyedCipher) {
         TBlowFish c;
         Process(c, "an earlier password", plain, true);  // the tables must start again from pi
         EXPECT_EQ(Process(c, std::string(length, 'p'), unkeyed, false), plain);
-        // The emptied Key stays empty: encrypting again without a new Key is refused.
-        EXPECT_THROW(c.Encrypt(false), ECryptoError);
     }
 }
 

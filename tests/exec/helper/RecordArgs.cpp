@@ -3,6 +3,8 @@
 // MORVANE_HELPER_RECORD names the file that receives argc and each argument,
 // every one followed by a NUL byte; it appears whole (written beside it,
 // then renamed). MORVANE_HELPER_SLEEP_MS is how long to sleep afterwards.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +13,8 @@
 
 int main(int argc, char** argv) {
     if (const char* record = std::getenv("MORVANE_HELPER_RECORD")) {
-        const std::string part = std::string(record) + ".part";
+        // Its own part file: an earlier start may still be writing its own.
+        const std::string part = std::string(record) + "." + std::to_string(::getpid()) + ".part";
         std::FILE* f = std::fopen(part.c_str(), "wb");
         if (f == nullptr) return 3;
         const std::string count = std::to_string(argc);

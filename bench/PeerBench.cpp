@@ -12,6 +12,7 @@
 #include "BenchSupport.h"
 #include "cipher/Blowunit.h"
 #include "cipher/Ideaunit.h"
+#include "cipher/Rc5unit.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ void BM_Cryptopp_Blowfish_ECB(benchmark::State& state) {
 }
 
 // RC5-32 with 8 rounds, the component's default.
+void BM_Morvane_RC5_ECB(benchmark::State& state) {
+    morvane::TRC5 rc5;
+    morvane::bench::EncryptBuffer(state, rc5, "password12345678");
+}
+
 void BM_Cryptopp_RC5_ECB(benchmark::State& state) {
     CryptoPP::RC5::Encryption rc5;
     rc5.SetKeyWithRounds(Key16, sizeof Key16, 8);
@@ -63,4 +69,5 @@ BENCHMARK(BM_Morvane_IDEA_ECB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cryptopp_IDEA_ECB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Morvane_Blowfish_ECB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cryptopp_Blowfish_ECB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Morvane_RC5_ECB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cryptopp_RC5_ECB)->Unit(benchmark::kMillisecond);

@@ -14,13 +14,13 @@
 
 #include <crypto++/blowfish.h>
 
+#include "ByteArray.h"
 #include "cipher/Blowunit.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {
 namespace {
 
-std::string_view AsText(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 
 Bytes OpenSslEcb(const Bytes& key, const Bytes& data, bool encrypt) {
     BF_KEY schedule;
@@ -40,15 +40,8 @@ Bytes CryptoppEcb(const Bytes& key, const Bytes& data) {
 
 // One byte-array operation over whole blocks.
 Bytes Process(TBlowFish& c, std::string_view password, const Bytes& in, bool encrypt, bool keepSetup = false) {
-    Bytes out(in.size());
     c.SetKey(password);
-    c.SetInputType(SourceByteArray);
-    c.SetCipherMode(ECBMode);
-    c.InputPointer = in.data();
-    c.OutputPointer = out.data();
-    c.SetInputLength(static_cast<std::uint16_t>(in.size()));
-    encrypt ? c.Encrypt(keepSetup) : c.Decrypt(keepSetup);
-    return out;
+    return RunByteArray(c, in, encrypt, keepSetup);
 }
 
 // Key lengths of 8 to 65, the borders first; Crypto++ takes keys of up to
@@ -60,12 +53,12 @@ TEST(BlowfishCrossCheck, AgreesWithOpenSslAndCryptoppOnRandomKeysAndBlocks) {
         const std::size_t length = i == 0 ? 8 : i == 1 ? 65 : 8 + gen() % 58;
         const Bytes key = RandomBytes(length, gen());
         const Bytes plain = RandomBytes(8 * (1 + gen() % 8), gen());
-        const Bytes cipher = Process(c, AsText(key), plain, true);
+        const Bytes cipher = Process(c, AsKey(key), plain, true);
         ASSERT_EQ(cipher, OpenSslEcb(key, plain, true)) << "key " << ToHex(key) << " block " << ToHex(plain);
         if (length <= CryptoPP::Blowfish::MAX_KEYLENGTH) {
             ASSERT_EQ(cipher, CryptoppEcb(key, plain));
         }
-        ASSERT_EQ(Process(c, AsText(key), cipher, false), plain);
+        ASSERT_EQ(Process(c, AsKey(key), cipher, false), plain);
     }
 }
 

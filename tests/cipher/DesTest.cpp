@@ -2,20 +2,16 @@
 // cross-check against OpenSSL on random keys and blocks.
 #include <gtest/gtest.h>
 
+#include "ByteArray.h"
 #include "DesOracle.h"
 #include "cipher/Desunit2.h"
 
 namespace morvane::test {
 namespace {
 
-Bytes EncryptBlock(TDES& des, std::string_view password, Bytes block) {
+Bytes EncryptBlock(TDES& des, std::string_view password, const Bytes& block) {
     des.SetKey(password);
-    des.SetInputType(SourceByteArray);
-    des.InputPointer = block.data();
-    des.OutputPointer = block.data();
-    des.SetInputLength(8);
-    des.Encrypt(false);
-    return block;
+    return RunByteArray(des, block, true);
 }
 
 Bytes OracleBlock(const Bytes& key, Bytes block) {
@@ -49,7 +45,7 @@ TEST(DesCrossCheck, AgreesWithOpenSslOnRandomKeysAndBlocks) {
     for (std::size_t i = 0; i < 3000; ++i) {
         const Bytes key(keys.begin() + 8 * i, keys.begin() + 8 * i + 8);
         const Bytes plain(blocks.begin() + 8 * i, blocks.begin() + 8 * i + 8);
-        const Bytes cipher = EncryptBlock(des, std::string_view(reinterpret_cast<const char*>(key.data()), 8), plain);
+        const Bytes cipher = EncryptBlock(des, AsKey(key), plain);
         ASSERT_EQ(cipher, OracleBlock(key, plain)) << "key " << ToHex(key) << " block " << ToHex(plain);
     }
 }

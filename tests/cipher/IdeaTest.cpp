@@ -9,13 +9,13 @@
 
 #include <crypto++/idea.h>
 
+#include "ByteArray.h"
 #include "cipher/Ideaunit.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {
 namespace {
 
-std::string_view AsText(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 
 // IDEA of whole blocks under a 16-byte key, as Crypto++ computes it.
 Bytes CryptoppEcb(const Bytes& key, const Bytes& data, bool encrypt) {
@@ -32,15 +32,8 @@ Bytes CryptoppEcb(const Bytes& key, const Bytes& data, bool encrypt) {
 
 // One byte-array operation over whole blocks.
 Bytes Process(TIDEA& c, std::string_view password, const Bytes& in, bool encrypt, bool keepSetup = false) {
-    Bytes out(in.size());
     c.SetKey(password);
-    c.SetInputType(SourceByteArray);
-    c.SetCipherMode(ECBMode);
-    c.InputPointer = in.data();
-    c.OutputPointer = out.data();
-    c.SetInputLength(static_cast<std::uint16_t>(in.size()));
-    encrypt ? c.Encrypt(keepSetup) : c.Decrypt(keepSetup);
-    return out;
+    return RunByteArray(c, in, encrypt, keepSetup);
 }
 
 // The 16 key bytes the rule gives: the first 16 characters, zero-filled.
@@ -129,10 +122,10 @@ TEST(IdeaCrossCheck, AgreesWithCryptoppOnRandomKeysAndBlocks) {
     for (int i = 0; i < 3000; ++i) {
         const Bytes password = WithZeroWords(gen() % 25, gen);
         const Bytes plain = WithZeroWords(8 * (1 + gen() % 20), gen);
-        const Bytes key = KeyBytes(AsText(password));
-        const Bytes cipher = Process(c, AsText(password), plain, true);
+        const Bytes key = KeyBytes(AsKey(password));
+        const Bytes cipher = Process(c, AsKey(password), plain, true);
         ASSERT_EQ(cipher, CryptoppEcb(key, plain, true)) << "password " << ToHex(password) << " block " << ToHex(plain);
-        ASSERT_EQ(Process(c, AsText(password), cipher, false), plain);
+        ASSERT_EQ(Process(c, AsKey(password), cipher, false), plain);
         ASSERT_EQ(CryptoppEcb(key, cipher, false), plain);
     }
 }

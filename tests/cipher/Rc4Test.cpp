@@ -11,6 +11,7 @@
 #define OPENSSL_SUPPRESS_DEPRECATED  // RC4_set_key/RC4 is the plainest oracle
 #include <openssl/rc4.h>
 
+#include "ByteArray.h"
 #include "cipher/Rc4unit.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
@@ -18,7 +19,6 @@
 namespace morvane::test {
 namespace {
 
-std::string_view AsKey(const Bytes& key) { return {reinterpret_cast<const char*>(key.data()), key.size()}; }
 
 Bytes OpenSslRc4(const Bytes& key, const Bytes& data) {
     RC4_KEY k;

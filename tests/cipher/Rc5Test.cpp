@@ -9,6 +9,7 @@
 
 #include <crypto++/rc5.h>
 
+#include "ByteArray.h"
 #include "cipher/Rc5unit.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
@@ -16,7 +17,6 @@
 namespace morvane::test {
 namespace {
 
-std::string_view AsText(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 
 Bytes CryptoppEcb(const Bytes& key, unsigned rounds, const Bytes& data, bool encrypt) {
     Bytes out(data.size());
@@ -34,14 +34,7 @@ Bytes CryptoppEcb(const Bytes& key, unsigned rounds, const Bytes& data, bool enc
 
 // One byte-array operation (at most 4096 bytes, whole blocks).
 Bytes Process(TRC5& c, const Bytes& in, bool encrypt, bool keepSetup = false, TCipherMode mode = ECBMode) {
-    Bytes out(in.size());
-    c.SetInputType(SourceByteArray);
-    c.SetCipherMode(mode);
-    c.InputPointer = in.data();
-    c.OutputPointer = out.data();
-    c.SetInputLength(static_cast<std::uint16_t>(in.size()));
-    encrypt ? c.Encrypt(keepSetup) : c.Decrypt(keepSetup);
-    return out;
+    return RunByteArray(c, in, encrypt, keepSetup, mode);
 }
 
 // Crypto++ takes 1 round at least; rounds 0 are in the published vectors.
@@ -57,7 +50,7 @@ TEST(Rc5, AgreesWithCryptoppOnRandomRoundsKeysAndBlocks) {
         SCOPED_TRACE("rounds " + std::to_string(k.rounds) + ", key length " + std::to_string(k.keyLength));
         TRC5 c;
         c.SetRounds(static_cast<std::uint8_t>(k.rounds));
-        c.SetKey(AsText(key));
+        c.SetKey(AsKey(key));
         const Bytes cipher = Process(c, plain, true);
         ASSERT_EQ(cipher, CryptoppEcb(key, k.rounds, plain, true));
         ASSERT_EQ(Process(c, cipher, false), plain);
@@ -78,8 +71,8 @@ TEST(Rc5, CbcWithTheRfcIvs) {
         plain.insert(plain.end(), pad, static_cast<std::uint8_t>(pad));
         TRC5 c;
         c.SetRounds(static_cast<std::uint8_t>(std::stoi(v["rounds"])));
-        c.SetKey(AsText(FromHex(v["key_hex"])));
-        c.SetIVector(AsText(FromHex(v["iv_hex"])));
+        c.SetKey(AsKey(FromHex(v["key_hex"])));
+        c.SetIVector(AsKey(FromHex(v["iv_hex"])));
         EXPECT_EQ(ToHex(Process(c, plain, true, false, CBCMode)), v["cipher_hex"]);
         EXPECT_EQ(Process(c, FromHex(v["cipher_hex"]), false, false, CBCMode), plain);
     }
@@ -90,7 +83,7 @@ TEST(Rc5, EveryKeySetupBuildsTheTableForTheCurrentRounds) {
     const Bytes key = RandomBytes(16, 2), plain = RandomBytes(64, 3);
     TRC5 c;
     EXPECT_EQ(c.Rounds(), 8);
-    c.SetKey(AsText(key));
+    c.SetKey(AsKey(key));
     EXPECT_EQ(Process(c, plain, true), CryptoppEcb(key, 8, plain, true));
     EXPECT_EQ(c.KeyTableWords(), 18u);
     c.SetRounds(12);
@@ -134,7 +127,7 @@ TEST(Rc5, FileRoundTripMatchesCryptopp) {
 
     TRC5 c;
     c.SetRounds(16);
-    c.SetKey(AsText(key));
+    c.SetKey(AsKey(key));
     c.SetInputFilePath(source);
     c.SetOutputFilePath(encrypted);
     c.Encrypt(false);
@@ -142,7 +135,7 @@ TEST(Rc5, FileRoundTripMatchesCryptopp) {
 
     TRC5 other;
     other.SetRounds(16);
-    other.SetKey(AsText(key));
+    other.SetKey(AsKey(key));
     other.SetInputFilePath(encrypted);
     other.SetOutputFilePath(decrypted);
     other.Decrypt(false);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "ByteArray.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
 #include "cipher/Blowunit.h"
@@ -39,15 +40,8 @@ const Cipher Ciphers[] = {
 };
 
 Bytes RunBlocks(TCrypto& c, const Bytes& key, const Bytes& in, bool encrypt) {
-    c.SetKey(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
-    c.SetInputType(SourceByteArray);
-    c.SetCipherMode(ECBMode);
-    Bytes out(in.size());
-    c.InputPointer = in.data();
-    c.OutputPointer = out.data();
-    c.SetInputLength(static_cast<std::uint16_t>(in.size()));
-    encrypt ? c.Encrypt(false) : c.Decrypt(false);
-    return out;
+    c.SetKey(AsKey(key));
+    return RunByteArray(c, in, encrypt);
 }
 
 class KnownAnswers : public ::testing::TestWithParam<Cipher> {};

@@ -1,12 +1,12 @@
 #include "app/Startup.h"
 
-#include "windows/Unit101.h"
-#include "windows/Unit102.h"
-#include "windows/Unit103.h"
-#include "windows/Unit104.h"
-#include "windows/Unit105.h"
-#include "windows/Unit106.h"
-#include "windows/Unit107.h"
+#include "windows/XorWindow.h"
+#include "windows/DesWindow.h"
+#include "windows/IdeaWindow.h"
+#include "windows/BlowfishWindow.h"
+#include "windows/Rc4Window.h"
+#include "windows/Rc5Window.h"
+#include "windows/FileWiperWindow.h"
 
 namespace morvane {
 

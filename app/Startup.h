@@ -2,7 +2,7 @@
 // order, the launcher first (the main window).
 #pragma once
 
-#include "app/Unit100.h"
+#include "app/LauncherWindow.h"
 #include "platform/forms/Application.h"
 
 namespace morvane {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cipher/Cryptcon.h"
+#include "cipher/CipherBase.h"
 
 namespace morvane::bench {
 

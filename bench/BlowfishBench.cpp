@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "cipher/Blowunit.h"
+#include "cipher/Blowfish.h"
 
 static void BM_Blowfish_ECB(benchmark::State& state) {
     morvane::TBlowFish blowfish;

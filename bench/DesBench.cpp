@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "cipher/Desunit2.h"
+#include "cipher/Des.h"
 
 static void BM_DES_ECB(benchmark::State& state) {
     morvane::TDES des;

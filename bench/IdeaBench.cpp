@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "cipher/Ideaunit.h"
+#include "cipher/Idea.h"
 
 static void BM_IDEA_ECB(benchmark::State& state) {
     morvane::TIDEA idea;

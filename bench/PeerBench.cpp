@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "cipher/Blowunit.h"
-#include "cipher/Ideaunit.h"
-#include "cipher/Rc5unit.h"
+#include "cipher/Blowfish.h"
+#include "cipher/Idea.h"
+#include "cipher/Rc5.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "cipher/Rc4unit.h"
+#include "cipher/Rc4.h"
 
 static void BM_RC4(benchmark::State& state) {
     morvane::TRC4 rc4;

@@ -18,7 +18,7 @@
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SafeOutput.h"
 #include "platform/rtl/UntypedFile.h"
-#include "xor/Cryptit.h"
+#include "xor/XorFileCipher.h"
 #include "xor/KeyStream.h"
 
 namespace {

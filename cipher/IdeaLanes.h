@@ -1,7 +1,7 @@
 // IDEA on many blocks side by side, one 16-bit vector lane per block, for
 // the ECB runs of TIDEA. The kernel is written once over a vector type V;
 // each translation unit that includes this header gives it the vector
-// instructions it is compiled for (SSE2 in Ideaunit.cpp, AVX2 in
+// instructions it is compiled for (SSE2 in Idea.cpp, AVX2 in
 // IdeaAvx2.cpp), so everything here has internal linkage.
 //
 // V provides: a type T of 128-bit groups (one or two), each holding two

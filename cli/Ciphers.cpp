@@ -1,10 +1,10 @@
 #include "cli/Ciphers.h"
 
-#include "cipher/Blowunit.h"
-#include "cipher/Desunit2.h"
-#include "cipher/Ideaunit.h"
-#include "cipher/Rc4unit.h"
-#include "cipher/Rc5unit.h"
+#include "cipher/Blowfish.h"
+#include "cipher/Des.h"
+#include "cipher/Idea.h"
+#include "cipher/Rc4.h"
+#include "cipher/Rc5.h"
 
 namespace morvane::cli {
 

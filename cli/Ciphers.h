@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "cipher/Cryptcon.h"
+#include "cipher/CipherBase.h"
 #include "cli/Options.h"
 
 namespace morvane::cli {

@@ -11,7 +11,7 @@
 #include "exec/Wipe.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/IoCodes.h"
-#include "xor/Cryptit.h"
+#include "xor/XorFileCipher.h"
 
 namespace morvane::cli {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "exec/dexec.h"
+#include "exec/Launcher.h"
 
 namespace morvane {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "cipher/Cryptcon.h"
+#include "cipher/CipherBase.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {

@@ -4,7 +4,7 @@
 
 #include "ByteArray.h"
 #include "DesOracle.h"
-#include "cipher/Desunit2.h"
+#include "cipher/Des.h"
 
 namespace morvane::test {
 namespace {

@@ -12,7 +12,7 @@
 #include <openssl/rc4.h>
 
 #include "ByteArray.h"
-#include "cipher/Rc4unit.h"
+#include "cipher/Rc4.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
 

@@ -9,10 +9,10 @@
 #include "ByteArray.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
-#include "cipher/Blowunit.h"
-#include "cipher/Desunit2.h"
-#include "cipher/Ideaunit.h"
-#include "cipher/Rc5unit.h"
+#include "cipher/Blowfish.h"
+#include "cipher/Des.h"
+#include "cipher/Idea.h"
+#include "cipher/Rc5.h"
 
 namespace morvane::test {
 namespace {

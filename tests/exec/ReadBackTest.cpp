@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cipher/Desunit2.h"
+#include "cipher/Des.h"
 #include "platform/rtl/IoCodes.h"
 #include "support/TempDir.h"
 

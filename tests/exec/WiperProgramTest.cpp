@@ -10,7 +10,7 @@
 
 #include "Run.h"
 #include "exec/RazeImage.h"
-#include "exec/dexec.h"
+#include "exec/Launcher.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/TempDir.h"
 

@@ -10,18 +10,18 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "cipher/Blowunit.h"
-#include "cipher/Desunit2.h"
-#include "cipher/Ideaunit.h"
-#include "cipher/Rc4unit.h"
-#include "cipher/Rc5unit.h"
+#include "cipher/Blowfish.h"
+#include "cipher/Des.h"
+#include "cipher/Idea.h"
+#include "cipher/Rc4.h"
+#include "cipher/Rc5.h"
 #include "platform/forms/Text.h"
 #include "tests/windows/WindowsTest.h"
-#include "windows/Unit102.h"
-#include "windows/Unit103.h"
-#include "windows/Unit104.h"
-#include "windows/Unit105.h"
-#include "windows/Unit106.h"
+#include "windows/DesWindow.h"
+#include "windows/IdeaWindow.h"
+#include "windows/BlowfishWindow.h"
+#include "windows/Rc4Window.h"
+#include "windows/Rc5Window.h"
 
 namespace morvane::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "tests/windows/WindowsTest.h"
-#include "windows/Unit107.h"
+#include "windows/FileWiperWindow.h"
 
 namespace morvane::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "app/Startup.h"
 #include "platform/forms/Text.h"
 #include "tests/windows/WindowsTest.h"
-#include "windows/Unit104.h"
+#include "windows/BlowfishWindow.h"
 
 namespace morvane::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "app/Startup.h"
-#include "windows/Unit104.h"
+#include "windows/BlowfishWindow.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -3,7 +3,7 @@
 
 #include "platform/forms/Text.h"
 #include "tests/windows/WindowsTest.h"
-#include "windows/Unit101.h"
+#include "windows/XorWindow.h"
 
 namespace morvane::test {
 namespace {

@@ -1,0 +1,130 @@
+// Cryptcon: TCrypto, the base of the cipher components.
+//
+// It holds everything that is not the algorithm: the published properties,
+// reading the input (a file, a byte array or a string), cutting a file into
+// chunks of 4096 bytes and a chunk into blocks of BlockSize bytes, the
+// chaining modes, the initialisation vector and writing the output.
+//
+// A block cipher overrides SetupKey, EncipherBlock and DecipherBlock; for
+// speed it may also take whole runs of ECB blocks through EncipherBlocks and
+// DecipherBlocks. A stream cipher overrides EncryptData and DecryptData.
+//
+// Output layout. The output is the cipher output alone: no header, length,
+// IV or check value. ECB and CBC extend the source with zero bytes to whole
+// blocks (C[i] = E(P[i]), CBC: C[i] = E(P[i] ^ C[i-1]), C[0] = IV); CFB is
+// full-block feedback and keeps the length (C[i] = P[i] ^ E(C[i-1]), the
+// last short segment uses the first bytes of E). Decryption removes no
+// padding. Since 4096 is a multiple of every block size, only the last chunk
+// is ever padded and the chunking leaves no trace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cipher/CryptoErrors.h"
+#include "platform/rtl/ShortString.h"
+
+namespace morvane {
+
+enum TSourceType : std::uint8_t { SourceFile, SourceByteArray, SourceString };
+enum TCipherMode : std::uint8_t { ECBMode, CBCMode, CFBMode };
+
+class TCrypto {
+public:
+    static constexpr std::size_t ChunkSize = 4096;
+    static constexpr std::size_t IoBlockSize = 16 * ChunkSize;  // bytes per read and write of a file pass
+
+    virtual ~TCrypto();
+    TCrypto(const TCrypto&) = delete;
+    TCrypto& operator=(const TCrypto&) = delete;
+
+    // With KeepSetup false, first SetupKey and, in CBC and CFB, the register
+    // from IVector; with true, the schedule and register of the previous call
+    // go on, so successive calls continue one chained stream.
+    void Encrypt(bool KeepSetup);
+    // Decrypt of a SourceString runs the set-up and processes nothing.
+    void Decrypt(bool KeepSetup);
+
+    // Published properties. Key, IVector and InputString are short strings
+    // (cut at 255 characters) in the 8-bit character set; paths are never cut.
+    void SetKey(std::string_view key) { FKey.Assign(key); }
+    TSourceType InputType() const { return FInputType; }
+    void SetInputType(TSourceType type) { FInputType = type; }
+    const std::string& InputFilePath() const { return FInputFilePath; }
+    void SetInputFilePath(std::string path) { FInputFilePath = std::move(path); }
+    const std::string& OutputFilePath() const { return FOutputFilePath; }
+    void SetOutputFilePath(std::string path) { FOutputFilePath = std::move(path); }
+    std::string_view InputString() const { return FInputString.View(); }
+    void SetInputString(std::string_view text) { FInputString.Assign(text); }
+    std::uint16_t InputLength() const { return FInputLength; }
+    void SetInputLength(std::uint16_t length) { FInputLength = length; }
+    TCipherMode CipherMode() const { return FCipherMode; }
+    void SetCipherMode(TCipherMode mode) { FCipherMode = mode; }
+    std::string_view IVector() const { return FIVector.View(); }
+    void SetIVector(std::string_view iv) { FIVector.Assign(iv); }
+
+    // Public fields. For a byte array the caller points InputPointer at the
+    // input (InputLength bytes, at most 4096) and OutputPointer at room for
+    // InputLength rounded up to whole blocks; the result length ends in
+    // InputLength. After a file pass both designate DataBuffer.
+    const std::uint8_t* InputPointer = nullptr;
+    std::uint8_t* OutputPointer = nullptr;
+
+    // Called during a file pass, after each block of IoBlockSize bytes, with
+    // the source bytes done and the source size (0 when unknown). It may raise EAbort to stop the pass;
+    // the output is then not created.
+    std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
+
+protected:
+    TCrypto() = default;
+
+    // The virtual slots, in this order.
+    virtual void EncipherBlock() = 0;  // the first BlockSize bytes of BlockBuffer, in place
+    virtual void DecipherBlock() = 0;
+    virtual void SetupKey() = 0;       // key schedule from FKey (and the subclass's settings)
+    virtual void EncryptData();        // the first InputLength bytes of DataBuffer -> OutputPointer
+    virtual void DecryptData();
+
+    // ECB over `count` whole blocks at `data`, in place. The defaults pass
+    // each block through BlockBuffer; a cipher overrides them to work on the
+    // chunk directly.
+    virtual void EncipherBlocks(std::uint8_t* data, std::size_t count);
+    virtual void DecipherBlocks(std::uint8_t* data, std::size_t count);
+
+    // True while Encrypt runs (SetupKey may refuse a key only for encryption).
+    bool Encrypting() const { return FEncrypting; }
+
+    TShortString FKey;
+    std::unique_ptr<std::uint8_t[]> FeedbackRegister;  // BlockSize bytes; null until CBC/CFB set-up
+    std::uint8_t DataBuffer[ChunkSize + 1] = {};
+    std::uint8_t BlockBuffer[65] = {};
+    std::uint8_t BlockSize = 0;
+
+private:
+    void Run(bool encrypt, bool KeepSetup);
+    void SetupRegister();
+    void FilePass(bool encrypt);
+    void Pad();
+    void EncryptECB();
+    void DecryptECB();
+    void EncryptCBC();
+    void DecryptCBC();
+    void EncryptCFB();
+    void DecryptCFB();
+    void UpdateRegister(const std::uint8_t* cipher, std::size_t n);
+
+    TShortString FIVector;
+    TSourceType FInputType = SourceFile;
+    TCipherMode FCipherMode = ECBMode;
+    std::string FInputFilePath;
+    std::string FOutputFilePath;
+    TShortString FInputString;
+    std::uint16_t FInputLength = 0;
+    bool FEncrypting = false;
+};
+
+}  // namespace morvane

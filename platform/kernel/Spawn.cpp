@@ -1,0 +1,75 @@
+// WinExec and GetModuleUsage over posix_spawn: the kernel calls the launcher needs.
+
+#include <signal.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <future>
+#include <string>
+#include <system_error>
+
+#include "platform/kernel/Children.h"
+#include "platform/kernel/Kernel.h"
+
+extern char** environ;
+
+namespace morvane {
+
+namespace {
+
+// Spawn attributes that give the program a clean signal state: handlers the
+// caller installed or signals it ignores (a GUI often ignores SIGPIPE) are
+// not the program's business.
+class TCleanSignals {
+public:
+    TCleanSignals() {
+        if (::posix_spawnattr_init(&attr_) != 0) throw std::bad_alloc();
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&attr_, &none);
+        ::posix_spawnattr_setsigdefault(&attr_, &all);
+        ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~TCleanSignals() { ::posix_spawnattr_destroy(&attr_); }
+    TCleanSignals(const TCleanSignals&) = delete;
+    TCleanSignals& operator=(const TCleanSignals&) = delete;
+
+    const posix_spawnattr_t* Get() const { return &attr_; }
+
+private:
+    posix_spawnattr_t attr_;
+};
+
+}  // namespace
+
+TStartResult WinExec(const std::string& program, const std::string& parameter) {
+    std::string name = program;
+    std::string argument = parameter;
+    char* argv[] = {name.data(), argument.data(), nullptr};
+    const TCleanSignals attributes;
+
+    std::promise<pid_t> reaper;
+    try {
+        reaper = kernel::StartReaper();
+    } catch (const std::system_error&) {
+        return {0, StartErrorCode(EAGAIN)};  // no thread to reap it: do not start it
+    }
+
+    // glibc's posix_spawn reports a failed exec of the child (ENOENT,
+    // EACCES, ENOEXEC...) through its result, so no child is left over then.
+    pid_t pid = 0;
+    const int err = ::posix_spawn(&pid, name.c_str(), nullptr, attributes.Get(), argv, environ);
+    if (err != 0) {
+        reaper.set_value(-1);
+        return {0, StartErrorCode(err)};
+    }
+    kernel::Watch(pid, reaper);
+    return {static_cast<int>(pid), 0};
+}
+
+int GetModuleUsage(int instance) {
+    return instance > 0 && kernel::Running(static_cast<pid_t>(instance)) ? 1 : 0;
+}
+
+}  // namespace morvane

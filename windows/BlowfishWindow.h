@@ -1,0 +1,18 @@
+// Unit104: TForm104, the Blowfish window.
+#pragma once
+
+#include "cipher/Blowfish.h"
+#include "windows/CipherWindow.h"
+
+namespace morvane {
+
+class TForm104 final : public TCipherForm {
+public:
+    explicit TForm104(TApplication& app);
+    TBlowFish& BlowFish1() const { return static_cast<TBlowFish&>(Cipher()); }
+
+protected:
+    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
+};
+
+}  // namespace morvane

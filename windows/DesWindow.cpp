@@ -1,0 +1,23 @@
+#include "windows/DesWindow.h"
+
+namespace morvane {
+
+namespace {
+// How this window differs from the other cipher windows.
+const TCipherWindow Window{
+    "Form102",                                   // name
+    "DES",                                       // caption at start
+    "DES Algorithm",                             // algorithm (closing caption)
+    "DES Algorithm- Finished",                   // ending caption
+    {1, 90, 335, 228},                           // place and outer size
+    {10, 125, 136, 17},                          // Wipe Source File
+    155,                                         // row of buttons
+    true,                                        // closing empties the boxes
+};
+}  // namespace
+
+TForm102::TForm102(TApplication& app) : TCipherForm(app, Window, std::make_unique<TDES>()) {}
+
+std::unique_ptr<TCrypto> TForm102::Twin(const TCrypto&) const { return std::make_unique<TDES>(); }
+
+}  // namespace morvane

@@ -1,0 +1,18 @@
+// Unit102: TForm102, the DES window.
+#pragma once
+
+#include "cipher/Des.h"
+#include "windows/CipherWindow.h"
+
+namespace morvane {
+
+class TForm102 final : public TCipherForm {
+public:
+    explicit TForm102(TApplication& app);
+    TDES& DES1() const { return static_cast<TDES&>(Cipher()); }
+
+protected:
+    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
+};
+
+}  // namespace morvane

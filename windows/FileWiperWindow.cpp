@@ -1,0 +1,36 @@
+#include "windows/FileWiperWindow.h"
+
+#include "platform/forms/Application.h"
+#include "platform/forms/Text.h"
+
+namespace morvane {
+
+TForm107::TForm107(TApplication& app) : TForm(app, "Form107") {
+    SetBounds(188, 250, 364, 126);
+    SetCaption("File Wiper");
+    QWidget* c = Client();
+    Label1 = new TLabel(c, "Label1", {15, 15, 36, 14}, "Phile");
+    Edit1 = new TEdit(c, "Edit1", {55, 15, 196, 24});
+    Edit1->AcceptFiles();
+    Button1 = new TButton(c, "Button1", {260, 10, 89, 33}, "Browse...");
+    Button2 = new TButton(c, "Button2", {65, 55, 89, 33}, "Wipe!");
+    Button3 = new TButton(c, "Button3", {200, 55, 89, 33}, "Close");
+    SetTabOrder({Edit1, Button1, Button2, Button3});
+
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+    Button3->OnClick = [this] { Button3Click(); };
+    OnClose = [this] { FormClose(); };
+    Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
+    OpenDialog1.Title = "Phile To Wipe";
+    OpenDialog1.Filter = "All Philes|*.*";
+}
+
+void TForm107::Button1Click() {
+    OpenDialog1.Execute(this);
+    Edit1->setText(OpenDialog1.FileName);
+}
+
+void TForm107::Button2Click() { StartWiper(Exec1, WiperProgram, PathBytes(Edit1->text())); }
+
+}  // namespace morvane

@@ -1,0 +1,24 @@
+// Unit106: TForm106, the RC5 window.
+//
+// The cipher window with the number of rounds.
+#pragma once
+
+#include "cipher/Rc5.h"
+#include "windows/CipherWindow.h"
+
+namespace morvane {
+
+class TForm106 final : public TCipherForm {
+public:
+    explicit TForm106(TApplication& app);
+    TRC5& RC51() const { return static_cast<TRC5&>(Cipher()); }
+
+    TLabel* Label4;
+    TSpinEdit* SpinEdit1;
+
+protected:
+    void Configure(TCrypto& cipher) override;
+    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
+};
+
+}  // namespace morvane

@@ -1,0 +1,152 @@
+#include "windows/XorWindow.h"
+
+#include "exec/ReadBack.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Text.h"
+
+namespace morvane {
+
+TForm101::TForm101(TApplication& app)
+    : TForm(app, "Form101"), refusals_(app.Dialogs()), Crypt1(refusals_) {
+    SetBounds(337, 157, 339, 337);
+    SetCaption("XOR Algorithm");
+    QWidget* c = Client();
+    Label1 = new TLabel(c, "Label1", {15, 15, 72, 14}, "Password");
+    Label2 = new TLabel(c, "Label2", {5, 55, 84, 14}, "Source File");
+    Label3 = new TLabel(c, "Label3", {5, 95, 82, 14}, "Output File");
+    Label4 = new TLabel(c, "Label4", {35, 260, 161, 26}, "This algorithm was programmed by Ardelm.", 11);
+    Label4->setWordWrap(true);
+    GroupBox1 = new TGroupBox(c, "GroupBox1", {10, 165, 211, 81}, "Encryption Level");
+    Edit1 = new TEdit(c, "Edit1", {100, 10, 121, 21});
+    Edit1->SetPasswordChar(QLatin1Char('*'));
+    RadioButton1 = new TRadioButton(c, "RadioButton1", {25, 205, 51, 17}, "Low");
+    RadioButton1->setChecked(true);
+    RadioButton2 = new TRadioButton(c, "RadioButton2", {85, 205, 71, 17}, "Medium");
+    RadioButton3 = new TRadioButton(c, "RadioButton3", {165, 205, 51, 17}, "High");
+    Edit2 = new TEdit(c, "Edit2", {100, 50, 121, 21});
+    Edit2->AcceptFiles();
+    Button1 = new TButton(c, "Button1", {235, 45, 89, 33}, "Browse...");
+    Edit3 = new TEdit(c, "Edit3", {100, 90, 121, 21});
+    Edit3->AcceptFiles();
+    Button2 = new TButton(c, "Button2", {235, 175, 89, 33}, "&Encrypt");
+    Button3 = new TButton(c, "Button3", {235, 215, 89, 33}, "&Decrypt");
+    Button4 = new TButton(c, "Button4", {235, 255, 89, 33}, "Cl&ose");
+    Button5 = new TButton(c, "Button5", {235, 85, 89, 33}, "Browse...");
+    Button6 = new TButton(c, "Button6", {235, 5, 89, 33}, "&Clear");
+    CheckBox1 = new TCheckBox(c, "CheckBox1", {10, 130, 141, 17}, "Wipe Source File");
+    ProgressBar1 = new TProgressBar(c, "ProgressBar1", {161, 130, 163, 17});
+    SetTabOrder({Edit1, RadioButton1, RadioButton2, RadioButton3, Edit2, GroupBox1, Button1, Edit3, Button2, Button3,
+                 Button4, Button5, Button6, CheckBox1});
+
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+    Button3->OnClick = [this] { Button3Click(); };
+    Button4->OnClick = [this] { Button4Click(); };
+    Button5->OnClick = [this] { Button5Click(); };
+    Button6->OnClick = [this] { Button6Click(); };
+    OnClose = [this] { FormClose(); };
+    operation_.OnProgress = [this](int percent) { ProgressBar1->setValue(percent); };
+    Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
+
+    Crypt1.SetKeyValidation(true);
+    Crypt1.SetSecurityLevel(slLow);
+    OpenDialog1.Filter = SaveDialog1.Filter = "All Philes|*.*";
+    OpenDialog1.Title = "Source Phile";
+    SaveDialog1.Title = "Output Phile";
+}
+
+void TForm101::Button1Click() {
+    OpenDialog1.Execute(this);
+    Edit2->setText(OpenDialog1.FileName);
+}
+
+void TForm101::Button5Click() {
+    SaveDialog1.Execute(this);
+    Edit3->setText(SaveDialog1.FileName);
+}
+
+void TForm101::StopOperation() {
+    operation_.Cancel();
+    operation_.WaitFinished();
+}
+
+void TForm101::SetBusy(bool busy) {
+    SetInputsEnabled(!busy, ProgressBar1);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(busy);
+}
+
+TSecurityLevel TForm101::Level() const {
+    TSecurityLevel level = slLow;
+    if (RadioButton2->isChecked()) level = slMedium;
+    if (RadioButton3->isChecked()) level = slHigh;
+    return level;
+}
+
+void TForm101::Run(bool encrypt) {
+    const QString finished = encrypt ? "XOR- Finished" : "XOR Algorithm- Finished";
+    SetCaption(encrypt ? "XOR Algoritm- Encrypting..." : "XOR Algorithm- Decrypting...");
+    std::string password;
+    const std::string output = PathBytes(Edit3->text());
+    TSecurityLevel level = slLow;
+    try {
+        // A password or source that Crypt1 refuses ends the run after its own
+        // box: going on would use what it kept from an earlier run.
+        password = KeyBytes(Edit1->text());
+        const int refused = refusals_.Count();
+        Crypt1.SetPassword(password);
+        if (refusals_.Count() != refused) {
+            SetCaption(finished);
+            return;
+        }
+        Crypt1.SetInputFile(PathBytes(Edit2->text()));
+        if (refusals_.Count() != refused) {
+            SetCaption(finished);
+            return;
+        }
+        Crypt1.SetOutputFile(output);
+        level = Level();
+        Crypt1.SetSecurityLevel(level);
+    } catch (...) {
+        SetCaption(finished);
+        throw;
+    }
+
+    // The source is wiped only once the output has been read back to it.
+    const bool wipe = CheckBox1->isChecked();
+    const std::uint64_t passes = wipe ? 2 : 1;
+    auto ok = std::make_shared<bool>(false);
+    SetBusy(true);
+    operation_.Start(
+        [this, wipe, passes, password, output, level, ok] {
+            Crypt1.OnProgress = [this, passes](std::uint64_t done, std::uint64_t total) {
+                operation_.Report(done, total * passes);
+            };
+            *ok = Crypt1.CryptFile();
+            if (!*ok || !wipe) return;
+            CheckReadsBack(Crypt1.InputFile(), output, [&](const std::string& from, const std::string& to) {
+                TCrypt twin(refusals_);
+                twin.SetKeyValidation(false);
+                twin.SetPassword(password);
+                twin.SetInputFile(from);
+                twin.SetOutputFile(to);
+                twin.SetSecurityLevel(level);
+                twin.OnProgress = [this](std::uint64_t done, std::uint64_t total) {
+                    operation_.Report(total + done, total * 2);
+                };
+                if (!twin.CryptFile()) throw Exception("The output could not be read back");
+            });
+        },
+        [this, wipe, finished, ok](std::exception_ptr error) {
+            Crypt1.OnProgress = nullptr;
+            SetBusy(false);
+            SetCaption(finished);
+            if (error) {
+                App().HandleException(error);
+                return;
+            }
+            if (*ok && wipe) StartWiper(Exec1, WiperProgram, Crypt1.InputFile());
+        });
+}
+
+}  // namespace morvane

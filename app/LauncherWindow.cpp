@@ -1,12 +1,12 @@
 #include "app/LauncherWindow.h"
 
-#include "windows/XorWindow.h"
-#include "windows/DesWindow.h"
-#include "windows/IdeaWindow.h"
 #include "windows/BlowfishWindow.h"
+#include "windows/DesWindow.h"
+#include "windows/FileWiperWindow.h"
+#include "windows/IdeaWindow.h"
 #include "windows/Rc4Window.h"
 #include "windows/Rc5Window.h"
-#include "windows/FileWiperWindow.h"
+#include "windows/XorWindow.h"
 
 namespace morvane {
 

@@ -18,8 +18,8 @@
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SafeOutput.h"
 #include "platform/rtl/UntypedFile.h"
-#include "xor/XorFileCipher.h"
 #include "xor/KeyStream.h"
+#include "xor/XorFileCipher.h"
 
 namespace {
 
@@ -137,7 +137,8 @@ BENCHMARK(BM_Copy_File_SameIo)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Peer: what cp does (the kernel copies, nothing is flushed).
 void BM_Copy_File_Plain(benchmark::State& state) {
     for (auto _ : state)
-        std::filesystem::copy_file(Folder().Source(), Folder().Output(), std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(Folder().Source(), Folder().Output(),
+                                   std::filesystem::copy_options::overwrite_existing);
     SetBytes(state, FileSize);
 }
 BENCHMARK(BM_Copy_File_Plain)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,6 +5,7 @@ namespace morvane {
 // The fractional part of pi in hexadecimal, 32 bits at a time: words 0 to 17
 // are the P-array, the next 1024 the four S-boxes in order.
 
+// clang-format off
 const std::uint32_t InitialPArray[18] = {
     0x243f6a88, 0x85a308d3, 0x13198a2e, 0x03707344, 0xa4093822, 0x299f31d0,
     0x082efa98, 0xec4e6c89, 0x452821e6, 0x38d01377, 0xbe5466cf, 0x34e90c6c,
@@ -193,5 +194,6 @@ const std::uint32_t InitialSBoxes[4][256] = {
         0xb74e6132, 0xce77e25b, 0x578fdfe3, 0x3ac372e6,
     },
 };
+// clang-format on
 
 }  // namespace morvane

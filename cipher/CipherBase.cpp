@@ -25,9 +25,7 @@ void TCrypto::Run(bool encrypt, bool KeepSetup) {
     }
 
     switch (FInputType) {
-        case SourceFile:
-            FilePass(encrypt);
-            break;
+        case SourceFile: FilePass(encrypt); break;
         case SourceByteArray:
             if (FInputLength > ChunkSize) throw ECryptoError("InputLength exceeds 4096 bytes");
             if (OutputPointer == nullptr || (FInputLength > 0 && InputPointer == nullptr))

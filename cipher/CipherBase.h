@@ -85,8 +85,8 @@ protected:
     // The virtual slots, in this order.
     virtual void EncipherBlock() = 0;  // the first BlockSize bytes of BlockBuffer, in place
     virtual void DecipherBlock() = 0;
-    virtual void SetupKey() = 0;       // key schedule from FKey (and the subclass's settings)
-    virtual void EncryptData();        // the first InputLength bytes of DataBuffer -> OutputPointer
+    virtual void SetupKey() = 0;  // key schedule from FKey (and the subclass's settings)
+    virtual void EncryptData();   // the first InputLength bytes of DataBuffer -> OutputPointer
     virtual void DecryptData();
 
     // ECB over `count` whole blocks at `data`, in place. The defaults pass

@@ -1,7 +1,7 @@
 #include "cipher/Des.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "cipher/ByteOrder.h"
@@ -13,6 +13,7 @@ namespace {
 // The tables of FIPS 46-3, bits numbered from 1 (bit 1 is the most
 // significant bit of the first byte).
 
+// clang-format off
 constexpr std::uint8_t E[48] = {
     32,  1,  2,  3,  4,  5,   4,  5,  6,  7,  8,  9,
      8,  9, 10, 11, 12, 13,  12, 13, 14, 15, 16, 17,
@@ -76,13 +77,14 @@ constexpr std::uint8_t PC2[48] = {
 };
 
 constexpr std::uint8_t Shifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
+// clang-format on
 
 // SP[s][x]: S-box s+1 applied to the 6-bit input x (first input bit most
 // significant), its four output bits placed at bits 4s+1..4s+4 of the round
 // function output, permuted by P, and rotated left by one bit because the
 // rounds keep both halves rotated so (see Crypt).
 constexpr std::array<std::array<std::uint32_t, 64>, 8> MakeSP() {
-    std::array<std::array<std::uint32_t, 64>, 8> sp {};
+    std::array<std::array<std::uint32_t, 64>, 8> sp{};
     for (int s = 0; s < 8; ++s)
         for (int x = 0; x < 64; ++x) {
             const int row = ((x >> 4) & 2) | (x & 1);
@@ -100,6 +102,7 @@ constexpr auto SP = MakeSP();
 
 // The initial permutation by five exchanges of bit groups between the
 // halves, leaving L0 and R0 in place (each most significant bit first).
+// clang-format off
 inline void InitialPermutation(std::uint32_t& l, std::uint32_t& r) {
     std::uint32_t t;
     t = ((l >> 4) ^ r) & 0x0f0f0f0fu;  r ^= t; l ^= t << 4;
@@ -118,6 +121,7 @@ inline void FinalPermutation(std::uint32_t& l, std::uint32_t& r) {
     t = ((l >> 16) ^ r) & 0x0000ffffu; r ^= t; l ^= t << 16;
     t = ((l >> 4) ^ r) & 0x0f0f0f0fu;  r ^= t; l ^= t << 4;
 }
+// clang-format on
 
 // f(R, K) with R held rotated left by one bit: then the groups 2, 4, 6, 8
 // of E(R) lie in the low six bits of the four bytes of R, and the groups 1,
@@ -147,9 +151,7 @@ inline void Crypt(std::uint8_t* block, const std::uint32_t (*keys)[2], int first
     StoreBE32(block + 4, l);
 }
 
-inline std::uint8_t GetBit(const std::uint8_t* bytes, int n) {
-    return (bytes[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1;
-}
+inline std::uint8_t GetBit(const std::uint8_t* bytes, int n) { return (bytes[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1; }
 
 }  // namespace
 

@@ -42,7 +42,9 @@ inline void IdeaCipher(std::uint8_t* block, const std::uint16_t* k) {
 struct Sse2 {
     using T = __m128i;
     static constexpr std::size_t Blocks = 8;
-    static T Load(const std::uint8_t* p, int row) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * row)); }
+    static T Load(const std::uint8_t* p, int row) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * row));
+    }
     static void Store(std::uint8_t* p, int row, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * row), v); }
     static T Set1(std::uint16_t w) { return _mm_set1_epi16(static_cast<short>(w)); }
     static T Add(T a, T b) { return _mm_add_epi16(a, b); }

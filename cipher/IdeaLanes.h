@@ -16,7 +16,9 @@ namespace morvane {
 namespace {
 
 template <class V>
-inline typename V::T LaneByteSwap(typename V::T v) { return V::Or(V::Shl8(v), V::Shr8(v)); }
+inline typename V::T LaneByteSwap(typename V::T v) {
+    return V::Or(V::Shl8(v), V::Shr8(v));
+}
 
 // Mul in every lane: lo - hi + (lo < hi) for a product that is not zero;
 // when a factor is 0 both halves of the product are 0, and 1 - x - k is
@@ -35,7 +37,9 @@ inline typename V::T LaneMul(typename V::T x, std::uint16_t key) {
 }
 
 template <class V>
-inline typename V::T LaneAdd(typename V::T x, std::uint16_t key) { return V::Add(x, V::Set1(key)); }
+inline typename V::T LaneAdd(typename V::T x, std::uint16_t key) {
+    return V::Add(x, V::Set1(key));
+}
 
 // V::Blocks blocks in place under the 52 subkeys k.
 template <class V>

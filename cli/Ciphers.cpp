@@ -20,7 +20,8 @@ const Entry Table[] = {
     {"idea", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TIDEA>(); }},
     {"blowfish", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TBlowFish>(); }},
     {"rc4", [](int) -> std::unique_ptr<TCrypto> { return std::make_unique<TRC4>(); }},
-    {"rc5", [](int rounds) -> std::unique_ptr<TCrypto> {
+    {"rc5",
+     [](int rounds) -> std::unique_ptr<TCrypto> {
          auto rc5 = std::make_unique<TRC5>();
          rc5->SetRounds(static_cast<std::uint8_t>(rounds));
          return rc5;

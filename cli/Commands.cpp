@@ -28,9 +28,7 @@ std::string RandomIVector() {
     return iv;
 }
 
-TCipherMode ModeOf(const std::string& mode) {
-    return mode == "cbc" ? CBCMode : mode == "cfb" ? CFBMode : ECBMode;
-}
+TCipherMode ModeOf(const std::string& mode) { return mode == "cbc" ? CBCMode : mode == "cfb" ? CFBMode : ECBMode; }
 
 // The XOR cipher shows its refusals in error boxes; here the first one
 // becomes the failure of the command.
@@ -102,9 +100,8 @@ void RunEncryptDecrypt(const Options& o) {
     if (chained && !o.iv && !o.quiet) std::cerr << "IV: " << job.iv << '\n';
 
     if (o.wipe) {
-        CheckReadsBack(source, output, [&](const std::string& from, const std::string& to) {
-            Transform(job, !encrypt, from, to);
-        });
+        CheckReadsBack(source, output,
+                       [&](const std::string& from, const std::string& to) { Transform(job, !encrypt, from, to); });
         WipeFile(source, 100);
     }
 }

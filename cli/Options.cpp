@@ -44,8 +44,14 @@ Options ParseOptions(int argc, char** argv) {
     Options o;
     if (argc < 2) throw EUsageError("no command given");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h") { o.command = Command::Help; return o; }
-    if (command == "--version") { o.command = Command::Version; return o; }
+    if (command == "--help" || command == "-h") {
+        o.command = Command::Help;
+        return o;
+    }
+    if (command == "--version") {
+        o.command = Command::Version;
+        return o;
+    }
     if (command == "encrypt") o.command = Command::Encrypt;
     else if (command == "decrypt") o.command = Command::Decrypt;
     else if (command == "wipe") o.command = Command::Wipe;
@@ -58,7 +64,10 @@ Options ParseOptions(int argc, char** argv) {
             o.files.push_back(arg);
             continue;
         }
-        if (arg == "--") { onlyFiles = true; continue; }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
         if (o.command == Command::Wipe) throw EUsageError("wipe takes no option " + arg);
         auto value = [&]() -> std::string {
             if (i + 1 >= argc) throw EUsageError(arg + " needs a value");

@@ -21,7 +21,7 @@ struct Options {
     Command command = Command::Help;
     std::string cipher;
     std::string mode = "ecb";
-    std::optional<std::string> iv;     // as typed (UTF-8)
+    std::optional<std::string> iv;  // as typed (UTF-8)
     std::optional<int> rounds;
     std::optional<std::string> level;
     std::optional<std::string> passwordFile;

@@ -38,7 +38,7 @@ public:
 
     std::string Ask(const char* prompt) {
         Say(prompt);
-        termios saved {};
+        termios saved{};
         const bool isTty = ::tcgetattr(fd_, &saved) == 0;
         if (isTty) {
             termios quiet = saved;
@@ -59,7 +59,8 @@ public:
 
 private:
     void Say(const std::string& text) {
-        if (::write(fd_, text.data(), text.size()) < 0) { /* the prompt is a courtesy */ }
+        if (::write(fd_, text.data(), text.size()) < 0) { /* the prompt is a courtesy */
+        }
     }
     int fd_;
 };
@@ -83,7 +84,8 @@ void WipeString(std::string& s) {
 }
 
 std::string ReadPassword(const Options& options, bool confirm) {
-    if (options.passwordFd) return ToKeyText(ReadLine(*options.passwordFd, "descriptor " + std::to_string(*options.passwordFd)));
+    if (options.passwordFd)
+        return ToKeyText(ReadLine(*options.passwordFd, "descriptor " + std::to_string(*options.passwordFd)));
     if (options.passwordFile) {
         if (*options.passwordFile == "-") return ToKeyText(ReadLine(0, "standard input"));
         const int fd = ::open(options.passwordFile->c_str(), O_RDONLY | O_CLOEXEC);

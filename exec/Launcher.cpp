@@ -17,6 +17,7 @@ constexpr std::chrono::milliseconds WaitPass{5};
 // The launcher's start error codes and their texts; every code not listed
 // reads "File Not Found".
 const char* StartErrorMessage(int code) {
+    // clang-format off
     switch (code) {
         case 0:  return "Out Of Memory";
         case 3:  return "Path Not Found";
@@ -35,6 +36,7 @@ const char* StartErrorMessage(int code) {
         case 21: return "Program Requires 32-bit Extensions";
         default: return "File Not Found";
     }
+    // clang-format on
 }
 
 TExec::TExec() = default;
@@ -59,7 +61,8 @@ void TExec::Execute() {
     for (;;) {
         if (GetModuleUsage(FInstance) <= 0) return;
         if (ProcessMessages) ProcessMessages();
-        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
         if (FTimeout != 0 && elapsed.count() > FTimeout) {
             FReturncode = 2;
             return;

@@ -111,13 +111,14 @@ bool ReadsBack(const std::string& source, const std::string& copy) {
         if (nA < ChunkSize) {
             // The source has ended: what the copy has left is the padding.
             std::size_t extra = nB - nA;
-            if (!std::all_of(bufB.begin() + static_cast<std::ptrdiff_t>(nA), bufB.begin() + static_cast<std::ptrdiff_t>(nB),
-                             [](char c) { return c == 0; }))
+            if (!std::all_of(bufB.begin() + static_cast<std::ptrdiff_t>(nA),
+                             bufB.begin() + static_cast<std::ptrdiff_t>(nB), [](char c) { return c == 0; }))
                 return false;
             while (extra <= MaxPadding) {
                 const std::size_t more = b.Read(bufB);
                 if (more == 0) break;
-                if (!std::all_of(bufB.begin(), bufB.begin() + static_cast<std::ptrdiff_t>(more), [](char c) { return c == 0; }))
+                if (!std::all_of(bufB.begin(), bufB.begin() + static_cast<std::ptrdiff_t>(more),
+                                 [](char c) { return c == 0; }))
                     return false;
                 extra += more;
             }

@@ -82,7 +82,8 @@ void TWipeFile::Overwrite() {
     auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.get());
     for (std::uint64_t block = 0; block < Blocks(); block += WriteBlocks) {
         const std::uint64_t offset = block * BlockSize;
-        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(WriteBlocks * BlockSize, size_ - offset));
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(WriteBlocks * BlockSize, size_ - offset));
         for (std::size_t done = 0, b = 0; done < length; done += BlockSize, ++b)
             pattern_.Fill(block + b, bytes + done, std::min(BlockSize, length - done));
         for (std::size_t done = 0; done < length;) {
@@ -111,7 +112,8 @@ TVerifyResult TWipeFile::Verify(unsigned percent) {
     const auto actual = BlockBuffer(WriteBlocks);
     if (wanted == blocks) {
         for (std::uint64_t block = 0; block < blocks && result.ReadError == 0; block += WriteBlocks)
-            CheckBlocks(block, std::min<std::uint64_t>(WriteBlocks, blocks - block), expected.get(), actual.get(), result);
+            CheckBlocks(block, std::min<std::uint64_t>(WriteBlocks, blocks - block), expected.get(), actual.get(),
+                        result);
     } else {
         wipe::TXoshiro chooser = pattern_.Chooser();
         for (std::uint64_t run = 0; run < wanted && result.ReadError == 0; ++run) {
@@ -202,8 +204,7 @@ void WipeFile(const std::string& path, unsigned verifyPercent) {
     file.Overwrite();
     const TVerifyResult verified = file.Verify(verifyPercent);
     file.Remove();
-    if (verified.ReadError != 0)
-        throw EWipeVerifyError(path, "cannot read back: " + Reason(verified.ReadError));
+    if (verified.ReadError != 0) throw EWipeVerifyError(path, "cannot read back: " + Reason(verified.ReadError));
     if (verified.Mismatched != 0)
         throw EWipeVerifyError(path, std::to_string(verified.Mismatched) + " of " + std::to_string(verified.Checked) +
                                          " blocks read back differently");

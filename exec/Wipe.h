@@ -103,8 +103,8 @@ private:
     void Rename();
     void SyncFolder();
 
-    std::string path_;    // as given, for messages
-    std::string name_;    // the file's current name in its folder
+    std::string path_;  // as given, for messages
+    std::string name_;  // the file's current name in its folder
     wipe::TDescriptor folder_;
     wipe::TDescriptor fd_;
     dev_t device_ = 0;

@@ -5,7 +5,8 @@ namespace morvane {
 TWipeRequest ParseWipeParameter(const std::string& text) {
     const std::size_t digits = text.find_last_not_of("0123456789") + 1;  // npos + 1 == 0
     if (digits == text.size() || digits < 2 || text.compare(digits - 2, 2, "/C") != 0)
-        throw EWipeParameterError("the parameter must be the file followed by /C and the percentage to verify, as in FILE/C100");
+        throw EWipeParameterError(
+            "the parameter must be the file followed by /C and the percentage to verify, as in FILE/C100");
     if (digits == 2) throw EWipeParameterError("the parameter names no file before /C");
 
     // Leading zeros are allowed; more than three significant digits are above 100 anyway.

@@ -5,14 +5,14 @@ namespace morvane {
 namespace {
 // How this window differs from the other cipher windows.
 const TCipherWindow Window{
-    "Form103",                                   // name
-    "IDEA Algorithm",                            // caption at start
-    "IDEA Algorithm",                            // algorithm (closing caption)
-    "IDEA Algorithm- Finished",                  // ending caption
-    {3, 290, 332, 240},                          // place and outer size
-    {15, 130, 136, 17},                          // Wipe Source File
-    165,                                         // row of buttons
-    false,                                       // closing empties the boxes
+    "Form103",                   // name
+    "IDEA Algorithm",            // caption at start
+    "IDEA Algorithm",            // algorithm (closing caption)
+    "IDEA Algorithm- Finished",  // ending caption
+    {3, 290, 332, 240},          // place and outer size
+    {15, 130, 136, 17},          // Wipe Source File
+    165,                         // row of buttons
+    false,                       // closing empties the boxes
 };
 }  // namespace
 

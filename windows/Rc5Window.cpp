@@ -5,14 +5,14 @@ namespace morvane {
 namespace {
 // How this window differs from the other cipher windows.
 const TCipherWindow Window{
-    "Form106",                                  // name
-    "RSA RC5 Algorithm",                        // caption at start
-    "RSA RC5 Algorithm",                        // algorithm (closing caption)
-    "RSA RC5 Algorithm- Finshed",               // ending caption
-    {1, 94, 333, 272},                          // place and outer size
-    {10, 175, 141, 17},                         // Wipe Source File
-    205,                                        // row of buttons
-    false,                                      // closing empties the boxes
+    "Form106",                     // name
+    "RSA RC5 Algorithm",           // caption at start
+    "RSA RC5 Algorithm",           // algorithm (closing caption)
+    "RSA RC5 Algorithm- Finshed",  // ending caption
+    {1, 94, 333, 272},             // place and outer size
+    {10, 175, 141, 17},            // Wipe Source File
+    205,                           // row of buttons
+    false,                         // closing empties the boxes
 };
 
 // The component takes the rounds as one byte.

@@ -6,8 +6,7 @@
 
 namespace morvane {
 
-TForm101::TForm101(TApplication& app)
-    : TForm(app, "Form101"), refusals_(app.Dialogs()), Crypt1(refusals_) {
+TForm101::TForm101(TApplication& app) : TForm(app, "Form101"), refusals_(app.Dialogs()), Crypt1(refusals_) {
     SetBounds(337, 157, 339, 337);
     SetCaption("XOR Algorithm");
     QWidget* c = Client();

@@ -18,10 +18,11 @@ struct Steps {
 // (mod 2^32), with mul = a^k and add = c(a^(k-1) + ... + 1), for every step
 // count between two bytes (at most 82 at slMedium, 255 at slHigh).
 constexpr std::array<Steps, 257> MakeJumpTable() {
-    std::array<Steps, 257> table {};
+    std::array<Steps, 257> table{};
     table[0] = {1u, 0u};
     for (std::size_t k = 1; k < table.size(); ++k)
-        table[k] = {table[k - 1].mul * TRandom::Multiplier, table[k - 1].add * TRandom::Multiplier + TRandom::Increment};
+        table[k] = {table[k - 1].mul * TRandom::Multiplier,
+                    table[k - 1].add * TRandom::Multiplier + TRandom::Increment};
     return table;
 }
 
@@ -36,7 +37,8 @@ std::uint32_t RoundExtended(long double x) { return static_cast<std::uint32_t>(s
 std::uint32_t SeedFromPassword(std::string_view password) {
     if (password.size() > MaxPasswordLength) password = password.substr(0, MaxPasswordLength);
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < password.size(); ++i) sum += static_cast<std::uint32_t>(i + 1) * static_cast<std::uint8_t>(password[i]);
+    for (std::size_t i = 0; i < password.size(); ++i)
+        sum += static_cast<std::uint32_t>(i + 1) * static_cast<std::uint8_t>(password[i]);
     return RoundExtended(static_cast<long double>(sum) * SeedFactor);
 }
 
@@ -76,14 +78,16 @@ void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) {
         // All key bytes are made before the data is stored: a byte store
         // could change the row as far as the compiler knows.
         std::uint8_t key[Lanes];
-        for (std::size_t t = 0; t < Lanes; ++t) key[t] = static_cast<std::uint8_t>((row.mul[t] * state + row.add[t]) >> 24);
+        for (std::size_t t = 0; t < Lanes; ++t)
+            key[t] = static_cast<std::uint8_t>((row.mul[t] * state + row.add[t]) >> 24);
         state = row.mul[Lanes] * state + row.add[Lanes];
         index = row.next[Lanes];
         for (std::size_t t = 0; t < Lanes; ++t) data[t] ^= key[t];
     }
     if (count > 0) {
         const Row& row = rows_[index];
-        for (std::size_t t = 0; t < count; ++t) data[t] ^= static_cast<std::uint8_t>((row.mul[t] * state + row.add[t]) >> 24);
+        for (std::size_t t = 0; t < count; ++t)
+            data[t] ^= static_cast<std::uint8_t>((row.mul[t] * state + row.add[t]) >> 24);
         state = row.mul[count] * state + row.add[count];
         index = row.next[count];
     }

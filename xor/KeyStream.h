@@ -19,8 +19,7 @@ namespace morvane {
 // password into the seed and sets the skips at slMedium, so files decrypt
 // only with a build that uses this very value.
 inline constexpr long double SeedFactor = 0xC90FDAA22168C235p-62L;
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the seed factor is an 80-bit extended real");
+static_assert(std::numeric_limits<long double>::digits == 64, "the seed factor is an 80-bit extended real");
 
 // Only this many leading characters of a password count.
 inline constexpr std::size_t MaxPasswordLength = 64;
@@ -57,7 +56,7 @@ private:
         std::array<std::uint8_t, Lanes + 1> next;
     };
 
-    std::array<Row, MaxPasswordLength> rows_ {};
+    std::array<Row, MaxPasswordLength> rows_{};
     std::size_t length_;
     std::size_t index_ = 0;  // the password character in use, from 0
     std::uint32_t state_;

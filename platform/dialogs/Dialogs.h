@@ -17,8 +17,8 @@ public:
     // Asks for one line of text. Returns the entry, or `defaultValue` when the
     // user cancels. With `masked` every typed character shows as '*'. Text is
     // in the system's 8-bit character set (Windows-1252) both ways.
-    virtual std::string InputBox(const std::string& caption, const std::string& prompt,
-                                 const std::string& defaultValue, bool masked) = 0;
+    virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue,
+                                 bool masked) = 0;
 };
 
 }  // namespace morvane

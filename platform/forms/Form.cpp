@@ -1,8 +1,8 @@
 #include "platform/forms/Form.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QShowEvent>
 

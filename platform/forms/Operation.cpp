@@ -28,7 +28,8 @@ void TOperation::Start(std::function<void()> work, std::function<void(std::excep
         } catch (...) {
             error = std::current_exception();
         }
-        QMetaObject::invokeMethod(this, [this, error] { Finish(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, error] { Finish(error); }, Qt::QueuedConnection);
     });
 }
 
@@ -49,7 +50,8 @@ void TOperation::Report(std::uint64_t done, std::uint64_t total) {
     const int percent = total == 0 ? 0 : static_cast<int>(done * 100 / total);
     if (percent_.exchange(percent) != percent)
         QMetaObject::invokeMethod(
-            this, [this, percent] {
+            this,
+            [this, percent] {
                 if (running_ && OnProgress) OnProgress(percent);
             },
             Qt::QueuedConnection);

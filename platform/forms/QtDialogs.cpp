@@ -34,11 +34,12 @@ void TQtDialogs::ShowError(const std::string& message) {
     OnUiThread([&] { services_.ShowError(caption_(), FromCp1252(message)); });
 }
 
-std::string TQtDialogs::InputBox(const std::string& caption, const std::string& prompt,
-                                 const std::string& defaultValue, bool masked) {
+std::string TQtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue,
+                                 bool masked) {
     std::string result = defaultValue;
     OnUiThread([&] {
-        const auto entry = services_.InputBox(FromCp1252(caption), FromCp1252(prompt), FromCp1252(defaultValue), masked);
+        const auto entry =
+            services_.InputBox(FromCp1252(caption), FromCp1252(prompt), FromCp1252(defaultValue), masked);
         if (entry) result = ToCp1252(*entry);
     });
     return result;

@@ -13,8 +13,8 @@ void TQtServices::ShowError(const QString& caption, const QString& message) {
     box.exec();
 }
 
-std::optional<QString> TQtServices::InputBox(const QString& caption, const QString& prompt,
-                                             const QString& defaultValue, bool masked) {
+std::optional<QString> TQtServices::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                             bool masked) {
     QInputDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
@@ -25,8 +25,8 @@ std::optional<QString> TQtServices::InputBox(const QString& caption, const QStri
 }
 
 bool TQtServices::Confirm(const QString& caption, const QString& question) {
-    return QMessageBox::question(QApplication::activeWindow(), caption, question,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(QApplication::activeWindow(), caption, question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<QString> TQtServices::OpenFileName(QWidget* parent, const QString& title, const QString& filter,

@@ -18,24 +18,24 @@ public:
     // An error box with one OK button.
     virtual void ShowError(const QString& caption, const QString& message) = 0;
     // One line of text; nothing when cancelled. `masked` shows '*' for each character.
-    virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
-                                            const QString& defaultValue, bool masked) = 0;
+    virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                            bool masked) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Confirm(const QString& caption, const QString& question) = 0;
     // File dialogs: the chosen path, nothing when cancelled. `filter` is in
     // Qt's form ("All Philes (*)"); `fileName` is the name the dialog starts with.
-    virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& title,
-                                                const QString& filter, const QString& fileName) = 0;
-    virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& title,
-                                                const QString& filter, const QString& fileName) = 0;
+    virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& title, const QString& filter,
+                                                const QString& fileName) = 0;
+    virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                                const QString& fileName) = 0;
 };
 
 // The real boxes and dialogs, on Qt.
 class TQtServices final : public IFormServices {
 public:
     void ShowError(const QString& caption, const QString& message) override;
-    std::optional<QString> InputBox(const QString& caption, const QString& prompt,
-                                    const QString& defaultValue, bool masked) override;
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                    bool masked) override;
     bool Confirm(const QString& caption, const QString& question) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& fileName) override;

@@ -68,8 +68,6 @@ TStartResult WinExec(const std::string& program, const std::string& parameter) {
     return {static_cast<int>(pid), 0};
 }
 
-int GetModuleUsage(int instance) {
-    return instance > 0 && kernel::Running(static_cast<pid_t>(instance)) ? 1 : 0;
-}
+int GetModuleUsage(int instance) { return instance > 0 && kernel::Running(static_cast<pid_t>(instance)) ? 1 : 0; }
 
 }  // namespace morvane

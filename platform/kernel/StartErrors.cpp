@@ -8,6 +8,7 @@ namespace morvane {
 // the launcher turns the code into its message. Unknown causes read as
 // "file not found", the launcher's catch-all.
 int StartErrorCode(int err) {
+    // clang-format off
     switch (err) {
         case ENOENT:                                    return 2;   // file not found
         case ENOTDIR: case ENAMETOOLONG: case ELOOP:    return 3;   // path not found
@@ -18,6 +19,7 @@ int StartErrorCode(int err) {
         case ENOEXEC: case ELIBBAD:                     return 11;  // not a valid program
         default:                                        return 2;
     }
+    // clang-format on
 }
 
 }  // namespace morvane

@@ -10,6 +10,7 @@ namespace morvane {
 // counterpart there takes it. Every other errno e becomes 1000 + e, shown as
 // "I/O error 10xx", so the number still tells the cause.
 int IoCodeFromErrno(int err) {
+    // clang-format off
     switch (err) {
         case ENOENT:                                   return 2;    // File not found
         case ENOTDIR: case ENAMETOOLONG: case EINVAL:
@@ -20,10 +21,9 @@ int IoCodeFromErrno(int err) {
         case ENOSPC: case EDQUOT: case EFBIG:          return 101;  // Disk full
         default:                                       return 1000 + err;
     }
+    // clang-format on
 }
 
-void RaiseIoError(int err, const std::string& path) {
-    throw EInOutError(IoCodeFromErrno(err), path);
-}
+void RaiseIoError(int err, const std::string& path) { throw EInOutError(IoCodeFromErrno(err), path); }
 
 }  // namespace morvane

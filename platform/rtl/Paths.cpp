@@ -47,7 +47,8 @@ std::string ExpandFileName(const std::string& path) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     if (ExpandFileName(a) == ExpandFileName(b)) return true;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

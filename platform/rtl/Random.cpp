@@ -5,9 +5,9 @@
 namespace morvane {
 
 void TRandom::Randomize() {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local {};
+    tm local{};
     ::localtime_r(&now.tv_sec, &local);
     // Microseconds since midnight, modulo 2^32: two seedings a moment apart
     // differ.

@@ -73,7 +73,8 @@ TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)), target_(Lin
     if (exists) {
         // Best effort for the owner (only a privileged process may give a
         // file away); the mode is what the user set on the old file.
-        if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) { /* keep our own */ }
+        if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) { /* keep our own */
+        }
         if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
             const int err = errno;
             Discard();

@@ -21,7 +21,6 @@
 namespace morvane::test {
 namespace {
 
-
 Bytes OpenSslEcb(const Bytes& key, const Bytes& data, bool encrypt) {
     BF_KEY schedule;
     BF_set_key(&schedule, static_cast<int>(key.size()), key.data());

@@ -8,9 +8,7 @@
 
 namespace morvane::test {
 
-inline std::string_view AsKey(const Bytes& key) {
-    return {reinterpret_cast<const char*>(key.data()), key.size()};
-}
+inline std::string_view AsKey(const Bytes& key) { return {reinterpret_cast<const char*>(key.data()), key.size()}; }
 
 // Encrypts or decrypts `in` (at most 4096 bytes) with the component's key;
 // the result has the length the component reports.

@@ -195,7 +195,8 @@ TEST_F(Memory, ByteArrayGivesTheFileLayout) {
     const Bytes in = RandomBytes(4096, 3);
     for (TCipherMode mode : {ECBMode, CBCMode, CFBMode}) {
         Setup(SourceByteArray, mode);
-        EXPECT_EQ(Array(Bytes(in.begin(), in.begin() + 13), true), Reference(mode, true, iv, Bytes(in.begin(), in.begin() + 13)));
+        EXPECT_EQ(Array(Bytes(in.begin(), in.begin() + 13), true),
+                  Reference(mode, true, iv, Bytes(in.begin(), in.begin() + 13)));
         EXPECT_EQ(Array(in, true), Reference(mode, true, iv, in));
     }
     Setup(SourceByteArray, ECBMode);

@@ -27,7 +27,7 @@ private:
         DES_ecb_encrypt(&in, &out, &schedule_, direction);
         std::memcpy(block, out, 8);
     }
-    DES_key_schedule schedule_ {};
+    DES_key_schedule schedule_{};
 };
 
 }  // namespace morvane::test

@@ -16,7 +16,6 @@
 namespace morvane::test {
 namespace {
 
-
 // IDEA of whole blocks under a 16-byte key, as Crypto++ computes it.
 Bytes CryptoppEcb(const Bytes& key, const Bytes& data, bool encrypt) {
     Bytes out(data.size());
@@ -79,10 +78,10 @@ TEST(IdeaKey, ComesFromTheFirstSixteenCharactersZeroFilled) {
     const std::string cases[] = {
         "0123456789abcdefXYZ",  // 19: the characters after the 16th take no part
         std::string(255, 'k'),
-        "0123456789abcdef",     // 16: its codes
-        "0123456789abcde",      // 15: one zero byte
-        "abc",                  // the zero fill
-        std::string("a\0b", 3), // a zero character is a key byte like any other
+        "0123456789abcdef",      // 16: its codes
+        "0123456789abcde",       // 15: one zero byte
+        "abc",                   // the zero fill
+        std::string("a\0b", 3),  // a zero character is a key byte like any other
         "",
     };
     for (const auto& password : cases) {

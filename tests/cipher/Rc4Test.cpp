@@ -19,7 +19,6 @@
 namespace morvane::test {
 namespace {
 
-
 Bytes OpenSslRc4(const Bytes& key, const Bytes& data) {
     RC4_KEY k;
     RC4_set_key(&k, static_cast<int>(key.size()), key.data());
@@ -77,7 +76,8 @@ TEST(Rc4, AgreesWithOpenSslOnRandomKeysAndPieces) {
         const std::size_t piece = 1 + gen() % TCrypto::ChunkSize;
         TRC4 c;
         c.SetKey(AsKey(key));
-        ASSERT_EQ(RunPieces(c, data, piece), OpenSslRc4(key, data)) << "key length " << keyLength << ", piece " << piece;
+        ASSERT_EQ(RunPieces(c, data, piece), OpenSslRc4(key, data))
+            << "key length " << keyLength << ", piece " << piece;
     }
 }
 
@@ -147,7 +147,8 @@ TEST_P(Rc4File, IsOneStreamOverTheWholeFile) {
     c.SetOutputFilePath(encrypted);
     c.Encrypt(false);
     EXPECT_EQ(ReadFile(encrypted), Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(data.size())));
-    EXPECT_EQ(RunPieces(c, tail, tail.size(), true, true), Bytes(stream.begin() + static_cast<std::ptrdiff_t>(data.size()), stream.end()));
+    EXPECT_EQ(RunPieces(c, tail, tail.size(), true, true),
+              Bytes(stream.begin() + static_cast<std::ptrdiff_t>(data.size()), stream.end()));
 
     c.SetInputType(SourceFile);
     c.SetInputFilePath(encrypted);

@@ -17,7 +17,6 @@
 namespace morvane::test {
 namespace {
 
-
 Bytes CryptoppEcb(const Bytes& key, unsigned rounds, const Bytes& data, bool encrypt) {
     Bytes out(data.size());
     if (encrypt) {
@@ -40,11 +39,17 @@ Bytes Process(TRC5& c, const Bytes& in, bool encrypt, bool keepSetup = false, TC
 // Crypto++ takes 1 round at least; rounds 0 are in the published vectors.
 // The borders of the key and round rules come first, then random cases.
 TEST(Rc5, AgreesWithCryptoppOnRandomRoundsKeysAndBlocks) {
-    struct Case { unsigned rounds; std::size_t keyLength; };
-    const Case borders[] = {{1, 0}, {8, 0}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {255, 255}, {12, 255}, {1, 255}, {255, 0}};
+    struct Case {
+        unsigned rounds;
+        std::size_t keyLength;
+    };
+    const Case borders[] = {{1, 0}, {8, 0},     {8, 1},    {8, 2},   {8, 3},  {8, 4},
+                            {8, 5}, {255, 255}, {12, 255}, {1, 255}, {255, 0}};
     std::mt19937 gen(5);
     for (int i = 0; i < 3000; ++i) {
-        const Case k = i < static_cast<int>(std::size(borders)) ? borders[i] : Case{static_cast<unsigned>(1 + gen() % 255), gen() % 256};
+        const Case k = i < static_cast<int>(std::size(borders))
+                           ? borders[i]
+                           : Case{static_cast<unsigned>(1 + gen() % 255), gen() % 256};
         const Bytes key = RandomBytes(k.keyLength, gen());
         const Bytes plain = RandomBytes(8 * (1 + gen() % 8), gen());
         SCOPED_TRACE("rounds " + std::to_string(k.rounds) + ", key length " + std::to_string(k.keyLength));

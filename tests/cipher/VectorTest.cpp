@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "ByteArray.h"
-#include "support/TempDir.h"
-#include "support/Vectors.h"
 #include "cipher/Blowfish.h"
 #include "cipher/Des.h"
 #include "cipher/Idea.h"
 #include "cipher/Rc5.h"
+#include "support/TempDir.h"
+#include "support/Vectors.h"
 
 namespace morvane::test {
 namespace {
@@ -31,8 +31,12 @@ const Cipher Ciphers[] = {
     // The set_key lines of 1 to 7 bytes check a key schedule the component
     // never runs on such keys: it refuses them.
     {"blowfish.jsonl", [](const Vector&) { return std::make_unique<TBlowFish>(); },
-     [](const Vector& v) { const auto n = v["key_hex"].size() / 2; return n < TBlowFish::MinKeyLength || n > TBlowFish::MaxKeyLength; }},
-    {"rc5.jsonl", [](const Vector& v) {
+     [](const Vector& v) {
+         const auto n = v["key_hex"].size() / 2;
+         return n < TBlowFish::MinKeyLength || n > TBlowFish::MaxKeyLength;
+     }},
+    {"rc5.jsonl",
+     [](const Vector& v) {
          auto c = std::make_unique<TRC5>();
          c->SetRounds(static_cast<std::uint8_t>(std::stoi(v["rounds"])));
          return c;
@@ -61,8 +65,9 @@ TEST_P(KnownAnswers, EncryptDecryptAndRekey) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ciphers, KnownAnswers, ::testing::ValuesIn(Ciphers),
-                         [](const auto& info) { return std::string(info.param.file).substr(0, std::string(info.param.file).find('.')); });
+INSTANTIATE_TEST_SUITE_P(Ciphers, KnownAnswers, ::testing::ValuesIn(Ciphers), [](const auto& info) {
+    return std::string(info.param.file).substr(0, std::string(info.param.file).find('.'));
+});
 
 }  // namespace
 }  // namespace morvane::test

@@ -82,6 +82,7 @@ protected:
 
 TEST_F(ExecTest, ParameterArrivesWholeAsTheOneArgument) {
     const std::string trap = dir / "trap";
+    // clang-format off
     const std::vector<std::string> params = {
         "a b; rm -rf x $(y) 'q\"",
         "; touch " + trap + " && echo `touch " + trap + "` > " + trap,
@@ -89,6 +90,7 @@ TEST_F(ExecTest, ParameterArrivesWholeAsTheOneArgument) {
         "  leading and trailing blanks  ",
         std::string(300, 'p') + " /C100 " + std::string(300, 'q'),  // no cut at 255
     };
+    // clang-format on
     for (const auto& param : params) {
         SCOPED_TRACE(param);
         exec.SetProgParams(param);
@@ -178,6 +180,7 @@ TEST_F(ExecTest, FailedStartsReportTheirCause) {
         int reason;
         const char* message;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {dir / "missing", 2, "File Not Found"},
         {"", 2, "File Not Found"},
@@ -186,6 +189,7 @@ TEST_F(ExecTest, FailedStartsReportTheirCause) {
         {notExecutable, 5, "Sharing Violation"},
         {garbage, 11, "Invalid File"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         exec.SetProgName(c.program);
@@ -207,6 +211,7 @@ TEST_F(ExecTest, CallAfterAFailedOneStartsCleared) {
 }
 
 TEST(StartErrorMessage, GivesTheTextOfEachCode) {
+    // clang-format off
     const std::vector<std::pair<int, const char*>> table = {
         {0, "Out Of Memory"},          {1, "File Not Found"},
         {2, "File Not Found"},         {3, "Path Not Found"},
@@ -221,6 +226,7 @@ TEST(StartErrorMessage, GivesTheTextOfEachCode) {
         {20, "Invalid DLL"},           {21, "Program Requires 32-bit Extensions"},
         {22, "File Not Found"},        {31, "File Not Found"},
     };
+    // clang-format on
     for (const auto& [code, text] : table) EXPECT_STREQ(StartErrorMessage(code), text) << code;
 }
 

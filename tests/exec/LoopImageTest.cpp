@@ -30,7 +30,8 @@ std::string Find(const char* program) {
 // lie on 4096-byte boundaries of the image) occur in `image`.
 std::size_t PiecesFound(const Bytes& image, const Bytes& former) {
     std::unordered_set<std::string> pieces;
-    for (std::size_t i = 0; i + 64 <= former.size(); i += 64) pieces.emplace(former.begin() + i, former.begin() + i + 64);
+    for (std::size_t i = 0; i + 64 <= former.size(); i += 64)
+        pieces.emplace(former.begin() + i, former.begin() + i + 64);
     std::size_t found = 0;
     for (std::size_t i = 0; i + 64 <= image.size(); i += 64)
         found += pieces.count(std::string(image.begin() + i, image.begin() + i + 64));

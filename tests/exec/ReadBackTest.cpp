@@ -49,9 +49,8 @@ TEST_F(ReadBackTest, PassesForARealDesRoundTripInBothDirections) {
             const std::string cipher = dir / "cipher";
             ASSERT_EQ(std::rename(output.c_str(), cipher.c_str()), 0);
             RunDes(false, mode, cipher, output);
-            EXPECT_NO_THROW(CheckReadsBack(cipher, output, [&](const std::string& from, const std::string& to) {
-                RunDes(true, mode, from, to);
-            }));
+            EXPECT_NO_THROW(CheckReadsBack(
+                cipher, output, [&](const std::string& from, const std::string& to) { RunDes(true, mode, from, to); }));
             EXPECT_EQ(dir.List(), (std::vector<std::string>{"cipher", "output file", "source file"}));
             std::remove(cipher.c_str());
         }
@@ -65,7 +64,8 @@ TEST_F(ReadBackTest, FailsForATamperedOutput) {
     out[500] ^= 1;
     test::WriteFile(output, out);
     try {
-        CheckReadsBack(source, output, [](const std::string& from, const std::string& to) { RunDes(false, ECBMode, from, to); });
+        CheckReadsBack(source, output,
+                       [](const std::string& from, const std::string& to) { RunDes(false, ECBMode, from, to); });
         FAIL() << "a tampered output read back";
     } catch (const EReadBackError& e) {
         EXPECT_EQ(e.Message(), Mismatch);
@@ -120,7 +120,8 @@ TEST_F(ReadBackTest, AFailingInverseStopsTheCheck) {
     } catch (const EReadBackError& e) {
         EXPECT_EQ(e.Message(), "The output could not be read back (Disk full); the source was not wiped");
     }
-    EXPECT_THROW(CheckReadsBack(source, output, [](const std::string&, const std::string&) { throw EAbort(); }), EAbort);
+    EXPECT_THROW(CheckReadsBack(source, output, [](const std::string&, const std::string&) { throw EAbort(); }),
+                 EAbort);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"output file", "source file"}));
 }
 

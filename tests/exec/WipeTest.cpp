@@ -45,7 +45,8 @@ std::map<std::string, std::string> Snapshot(const TempDir& dir) {
 // True when some 32-byte piece of `former` (at any 32-byte step) occurs in `now`.
 bool HoldsAPieceOf(const Bytes& now, const Bytes& former) {
     std::unordered_set<std::string> pieces;
-    for (std::size_t i = 0; i + 32 <= former.size(); i += 32) pieces.emplace(former.begin() + i, former.begin() + i + 32);
+    for (std::size_t i = 0; i + 32 <= former.size(); i += 32)
+        pieces.emplace(former.begin() + i, former.begin() + i + 32);
     for (std::size_t i = 0; i + 32 <= now.size(); ++i)
         if (pieces.count(std::string(now.begin() + i, now.begin() + i + 32))) return true;
     return false;
@@ -73,7 +74,8 @@ TEST_F(WipeTest, RemovesTheFileAndNothingElse) {
         std::size_t size;
         unsigned percent;
     };
-    const std::vector<Case> cases = {{0, 100}, {1, 100}, {Block - 1, 0}, {Block, 100}, {3 * Block + 17, 50}, {40 * Block + 5, 100}};
+    const std::vector<Case> cases = {
+        {0, 100}, {1, 100}, {Block - 1, 0}, {Block, 100}, {3 * Block + 17, 50}, {40 * Block + 5, 100}};
     const auto before = Snapshot(dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
@@ -105,7 +107,8 @@ TEST_F(WipeTest, VerifyReadsBackThePercentageAsked) {
     test::WriteFile(path, test::RandomBytes(10 * Block + 1));  // 11 blocks, the last of one byte
     TWipeFile file(path);
     file.Overwrite();
-    const std::vector<std::pair<unsigned, std::uint64_t>> cases = {{0, 0}, {1, 1}, {30, 4}, {50, 6}, {99, 11}, {100, 11}};
+    const std::vector<std::pair<unsigned, std::uint64_t>> cases = {{0, 0},  {1, 1},   {30, 4},
+                                                                   {50, 6}, {99, 11}, {100, 11}};
     for (const auto& [percent, blocks] : cases) {
         const TVerifyResult r = file.Verify(percent);
         EXPECT_EQ(r.Checked, blocks) << percent;
@@ -193,7 +196,10 @@ TEST_F(RazeTest, RefusalsTouchNothing) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {file, 2, "raze: " + file + ": refused: the parameter must be the file followed by /C and the percentage to verify, as in FILE/C100\n"},
+        {file, 2,
+         "raze: " + file +
+             ": refused: the parameter must be the file followed by /C and the percentage to verify, as in "
+             "FILE/C100\n"},
         {file + "/C", 2, ""},
         {file + "/c100", 2, ""},
         {file + "/C10x", 2, ""},
@@ -235,7 +241,8 @@ TEST_F(RazeTest, HelpExplainsTheMethodAndItsLimits) {
     const auto run = test::Run(MORVANE_RAZE, {"--help"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
-    for (const char* topic : {"FILE/Cn", "pseudo-random", "read back", "Copy-on-write", "journal", "SSD", "Snapshots", "backups"})
+    for (const char* topic :
+         {"FILE/Cn", "pseudo-random", "read back", "Copy-on-write", "journal", "SSD", "Snapshots", "backups"})
         EXPECT_NE(run.Out.find(topic), std::string::npos) << topic;
 }
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Run.h"
-#include "exec/RazeImage.h"
 #include "exec/Launcher.h"
+#include "exec/RazeImage.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/TempDir.h"
 

@@ -7,12 +7,15 @@ namespace morvane::test {
 namespace {
 
 TEST(Cp1252, MapsTypedTextToTheCodePage) {
-    struct Case { const char* utf8; std::string bytes; };
+    struct Case {
+        const char* utf8;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"plain ASCII", "plain ASCII"},
-        {"\xE2\x82\xAC", "\x80"},              // euro sign
-        {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},    // Latin-1 range
-        {"\xC5\xB8", "\x9F"},                  // Y with diaeresis
+        {"\xE2\x82\xAC", "\x80"},            // euro sign
+        {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9"},  // Latin-1 range
+        {"\xC5\xB8", "\x9F"},                // Y with diaeresis
         {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},
         {"", ""},
     };

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,18 +13,17 @@ namespace morvane::test {
 namespace {
 
 TEST(IoCodes, ErrnoTakesTheRunTimesCodeAndMessage) {
-    struct Case { int err; int code; const char* message; };
+    struct Case {
+        int err;
+        int code;
+        const char* message;
+    };
     const Case cases[] = {
-        {ENOENT, 2, "File not found"},
-        {ENOTDIR, 3, "Invalid filename"},      {ENAMETOOLONG, 3, "Invalid filename"},
-        {EINVAL, 3, "Invalid filename"},
-        {EMFILE, 4, "Too many open files"},    {ENFILE, 4, "Too many open files"},
-        {EACCES, 5, "File access denied"},     {EPERM, 5, "File access denied"},
-        {EROFS, 5, "File access denied"},      {EISDIR, 5, "File access denied"},
-        {ETXTBSY, 5, "File access denied"},
-        {ENOSPC, 101, "Disk full"},            {EDQUOT, 101, "Disk full"},
-        {EFBIG, 101, "Disk full"},
-        {EIO, 1005, "I/O error 1005"},
+        {ENOENT, 2, "File not found"},     {ENOTDIR, 3, "Invalid filename"},   {ENAMETOOLONG, 3, "Invalid filename"},
+        {EINVAL, 3, "Invalid filename"},   {EMFILE, 4, "Too many open files"}, {ENFILE, 4, "Too many open files"},
+        {EACCES, 5, "File access denied"}, {EPERM, 5, "File access denied"},   {EROFS, 5, "File access denied"},
+        {EISDIR, 5, "File access denied"}, {ETXTBSY, 5, "File access denied"}, {ENOSPC, 101, "Disk full"},
+        {EDQUOT, 101, "Disk full"},        {EFBIG, 101, "Disk full"},          {EIO, 1005, "I/O error 1005"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IoCodeFromErrno(c.err), c.code) << c.err;

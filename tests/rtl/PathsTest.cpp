@@ -11,7 +11,9 @@ namespace {
 
 TEST(Paths, ExpandsAgainstTheCurrentDirectoryWithoutFoldingCase) {
     const std::string cwd = std::filesystem::current_path().string();
-    struct Case { std::string in, out; };
+    struct Case {
+        std::string in, out;
+    };
     const Case cases[] = {
         {"", cwd},
         {".", cwd},

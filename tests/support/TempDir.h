@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,14 +69,18 @@ inline Bytes RandomBytes(std::size_t n, std::uint32_t seed = 1) {
 
 inline Bytes FromHex(const std::string& hex) {
     Bytes b;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        b.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return b;
 }
 
 inline std::string ToHex(const Bytes& b) {
     static const char* digits = "0123456789abcdef";
     std::string s;
-    for (auto x : b) { s += digits[x >> 4]; s += digits[x & 15]; }
+    for (auto x : b) {
+        s += digits[x >> 4];
+        s += digits[x & 15];
+    }
     return s;
 }
 

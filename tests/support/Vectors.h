@@ -34,7 +34,9 @@ inline std::vector<Vector> LoadVectors(const std::string& file) {
         Vector v;
         v.line = number;
         std::size_t i = text.find('{') + 1;
-        auto skipSpace = [&] { while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i; };
+        auto skipSpace = [&] {
+            while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
+        };
         auto readString = [&] {
             std::string s;
             for (++i; text[i] != '"'; ++i) {

@@ -17,9 +17,9 @@
 #include "cipher/Rc5.h"
 #include "platform/forms/Text.h"
 #include "tests/windows/WindowsTest.h"
+#include "windows/BlowfishWindow.h"
 #include "windows/DesWindow.h"
 #include "windows/IdeaWindow.h"
-#include "windows/BlowfishWindow.h"
 #include "windows/Rc4Window.h"
 #include "windows/Rc5Window.h"
 
@@ -173,7 +173,8 @@ TEST_F(BlowfishWindowTest, RefusesOneFileNamedTwiceAndChangesNothing) {
         form.Edit3->setText(output);
         form.Button2->click();
         WaitIdle(form);
-        ASSERT_EQ(services.Messages(), std::vector<QString>{"The output and input cannot be the same"}) << source.toStdString();
+        ASSERT_EQ(services.Messages(), std::vector<QString>{"The output and input cannot be the same"})
+            << source.toStdString();
         EXPECT_EQ(form.Caption(), "Blowfish Algorithm");
         EXPECT_EQ(ReadFile(dir / "x"), content);
     }

@@ -7,13 +7,13 @@
 
 #include "app/Startup.h"
 #include "tests/windows/WindowsTest.h"
-#include "windows/XorWindow.h"
-#include "windows/DesWindow.h"
-#include "windows/IdeaWindow.h"
 #include "windows/BlowfishWindow.h"
+#include "windows/DesWindow.h"
+#include "windows/FileWiperWindow.h"
+#include "windows/IdeaWindow.h"
 #include "windows/Rc4Window.h"
 #include "windows/Rc5Window.h"
-#include "windows/FileWiperWindow.h"
+#include "windows/XorWindow.h"
 
 namespace morvane::test {
 namespace {
@@ -32,9 +32,9 @@ protected:
         const char* Window;
     };
     static constexpr Way Ways[] = {
-        {"Button1", "XOR1", Qt::Key_X, "Form101"},     {"Button3", "IDEA1", Qt::Key_I, "Form103"},
-        {"Button4", "Blowfish1", Qt::Key_B, "Form104"}, {"Button5", "RSARC41", Qt::Key_4, "Form105"},
-        {"Button6", "RSARC51", Qt::Key_5, "Form106"},   {"Button7", "FileWiper1", Qt::Key_W, "Form107"},
+        {"Button1", "XOR1", Qt::Key_X, "Form101"},        {"Button3", "IDEA1", Qt::Key_I, "Form103"},
+        {"Button4", "Blowfish1", Qt::Key_B, "Form104"},   {"Button5", "RSARC41", Qt::Key_4, "Form105"},
+        {"Button6", "RSARC51", Qt::Key_5, "Form106"},     {"Button7", "FileWiper1", Qt::Key_W, "Form107"},
         {"Button2", nullptr, Qt::Key_unknown, "Form102"},
     };
 

@@ -34,7 +34,8 @@ public:
 
     void ShowError(const QString& caption, const QString& message) override { Errors.push_back({caption, message}); }
 
-    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString&, bool masked) override {
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString&,
+                                    bool masked) override {
         InputPrompts.push_back(caption + "|" + prompt + (masked ? "|masked" : ""));
         return Take(InputAnswers, "input box");
     }

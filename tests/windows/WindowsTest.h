@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Form.h"

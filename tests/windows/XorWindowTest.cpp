@@ -50,7 +50,8 @@ TEST_F(XorWindowTest, MatchingVerificationEncryptsAsTheCoreAtEachLevel) {
         TRadioButton* Button;
         TSecurityLevel Level;
         const char* Output;
-    } levels[] = {{form.RadioButton1, slLow, "low"}, {form.RadioButton2, slMedium, "medium"},
+    } levels[] = {{form.RadioButton1, slLow, "low"},
+                  {form.RadioButton2, slMedium, "medium"},
                   {form.RadioButton3, slHigh, "high"}};
     for (const auto& l : levels) {
         l.Button->setChecked(true);

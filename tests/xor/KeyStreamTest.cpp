@@ -17,7 +17,7 @@ TEST(XorGenerator, FirstDrawsFromStateZero) {
     TRandom generator(0);
     std::vector<std::uint32_t> draws;
     for (int i = 0; i < 6; ++i) draws.push_back(generator.Random(256));
-    EXPECT_EQ(draws, (std::vector<std::uint32_t> {0, 8, 220, 51, 69, 171}));
+    EXPECT_EQ(draws, (std::vector<std::uint32_t>{0, 8, 220, 51, 69, 171}));
 }
 
 std::string RandomPassword(std::mt19937& gen, std::size_t length) {
@@ -30,8 +30,8 @@ std::string RandomPassword(std::mt19937& gen, std::size_t length) {
 // longer ones, codes 0 and 255, and random lengths in between.
 std::vector<std::string> Passwords() {
     std::mt19937 gen(4);
-    std::vector<std::string> passwords = {"x", std::string(1, '\0'), std::string(1, '\xff'), "a\0b",
-                                          std::string(64, '\xff'), std::string(100, 'q')};
+    std::vector<std::string> passwords = {"x",    std::string(1, '\0'),    std::string(1, '\xff'),
+                                          "a\0b", std::string(64, '\xff'), std::string(100, 'q')};
     for (std::size_t length : {2u, 7u, 63u, 64u, 65u, 200u}) passwords.push_back(RandomPassword(gen, length));
     for (int i = 0; i < 20; ++i) passwords.push_back(RandomPassword(gen, 1 + gen() % 80));
     return passwords;
@@ -55,7 +55,8 @@ TEST_P(XorKeyStreamTest, EqualsTheGeneratorSteppedOneValueAtATime) {
             stream.Apply(actual.data() + p, piece);
             p += piece;
         }
-        ASSERT_EQ(test::ToHex(actual), test::ToHex(expected)) << "password " << test::ToHex(Bytes(password.begin(), password.end()));
+        ASSERT_EQ(test::ToHex(actual), test::ToHex(expected))
+            << "password " << test::ToHex(Bytes(password.begin(), password.end()));
     }
 }
 

@@ -30,9 +30,7 @@ inline Bytes ReferenceKeyStream(std::string_view password, TSecurityLevel level,
         stream.push_back(static_cast<std::uint8_t>(r));
         if (++k > n) k = 1;
         switch (level) {
-            case slLow:
-                r = generator.Random(256);
-                break;
+            case slLow: r = generator.Random(256); break;
             case slMedium: {
                 const auto m = static_cast<unsigned>(std::nearbyint(static_cast<long double>(code(k)) / SeedFactor));
                 for (unsigned j = 0; j <= m; ++j) r = generator.Random(256);

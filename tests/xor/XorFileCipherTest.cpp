@@ -54,7 +54,7 @@ protected:
         crypt.SetOutputFile(dir / "out");
         crypt.SetSecurityLevel(level);
         EXPECT_TRUE(crypt.CryptFile());
-        EXPECT_EQ(dialogs.errors, std::vector<std::string> {});
+        EXPECT_EQ(dialogs.errors, std::vector<std::string>{});
         return ReadFile(dir / "out");
     }
 
@@ -64,18 +64,19 @@ protected:
         c.SetInputFile(dir / "zeros");
         c.SetOutputFile(dir / "stream");
         c.SetSecurityLevel(slLow);
-        return c.CryptFile() ? ReadFile(dir / "stream") : Bytes {};
+        return c.CryptFile() ? ReadFile(dir / "stream") : Bytes{};
     }
 
     test::TempDir dir;
     test::ScriptedDialogs dialogs;
-    TCrypt crypt {dialogs};
+    TCrypt crypt{dialogs};
 };
 
 // ---- The output ------------------------------------------------------------
 
 class XorFileCipherFileTest : public XorFileCipherTest,
-                        public testing::WithParamInterface<std::tuple<TSecurityLevel, std::size_t, const char*>> {};
+                              public testing::WithParamInterface<std::tuple<TSecurityLevel, std::size_t, const char*>> {
+};
 
 // Sizes around the 4096-byte reads: the key stream must run on across them.
 TEST_P(XorFileCipherFileTest, IsTheInputXorTheKeyStreamAndItsOwnInverse) {
@@ -96,8 +97,9 @@ INSTANTIATE_TEST_SUITE_P(LevelsSizesPasswords, XorFileCipherFileTest,
                                           testing::Values(0u, 1u, 4096u, 5000u, 3u * 4096u + 17u),
                                           testing::Values("x", "Morvane v2.0")),
                          [](const auto& info) {
-                             return test::LevelName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param)) +
-                                    "_PasswordOf" + std::to_string(std::string_view(std::get<2>(info.param)).size());
+                             return test::LevelName(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "_PasswordOf" +
+                                    std::to_string(std::string_view(std::get<2>(info.param)).size());
                          });
 
 TEST_F(XorFileCipherTest, KnownAnswers) {
@@ -193,15 +195,16 @@ TEST_F(XorFileCipherTest, ReportsProgressPerBlockAndStopsOnAbort) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
     crypt.OnProgress = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
     ASSERT_TRUE(crypt.CryptFile());
-    EXPECT_EQ(reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>> {{65536, 150000}, {131072, 150000}, {150000, 150000}}));
+    EXPECT_EQ(reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+                           {65536, 150000}, {131072, 150000}, {150000, 150000}}));
     EXPECT_EQ(ReadFile(dir / "out"), Xor(input, test::ReferenceKeyStream("pw", slLow, input.size())))
         << "the key stream runs on across reads";
 
     WriteFile(dir / "out", {'o', 'l', 'd'});
     crypt.OnProgress = [](std::uint64_t, std::uint64_t) { throw EAbort(); };
     EXPECT_THROW(crypt.CryptFile(), EAbort);
-    EXPECT_EQ(ReadFile(dir / "out"), (Bytes {'o', 'l', 'd'}));
-    EXPECT_EQ(dir.List(), (std::vector<std::string> {"in", "out"}));
+    EXPECT_EQ(ReadFile(dir / "out"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"in", "out"}));
 }
 
 // ---- Password verification -------------------------------------------------
@@ -228,13 +231,13 @@ TEST_P(XorFileCipherVerifyTest, AsksOnceAndKeepsTheOldPasswordOnMismatch) {
     EXPECT_EQ(dialogs.prompts[0].prompt, "Enter key again for verification");
     EXPECT_EQ(dialogs.prompts[0].defaultValue, "");
     EXPECT_TRUE(dialogs.prompts[0].masked);
-    EXPECT_EQ(dialogs.errors, c.accepted ? std::vector<std::string> {} : std::vector<std::string> {Mismatch});
+    EXPECT_EQ(dialogs.errors, c.accepted ? std::vector<std::string>{} : std::vector<std::string>{Mismatch});
     dialogs.errors.clear();
 
     const std::string stored = c.accepted ? Cut64(c.value) : "old password";
     if (stored.empty()) {
         EXPECT_TRUE(StreamOf(crypt).empty());
-        EXPECT_EQ(dialogs.errors, std::vector<std::string> {NoPassword});
+        EXPECT_EQ(dialogs.errors, std::vector<std::string>{NoPassword});
     } else {
         EXPECT_EQ(StreamOf(crypt), test::ReferenceKeyStream(stored, slLow, 64));
     }
@@ -242,14 +245,12 @@ TEST_P(XorFileCipherVerifyTest, AsksOnceAndKeepsTheOldPasswordOnMismatch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flows, XorFileCipherVerifyTest,
-    testing::Values(VerifyCase {"Equal", "secret", "secret", true},
-                    VerifyCase {"OtherCase", "secret", "Secret", false},
-                    VerifyCase {"Cancelled", "secret", std::nullopt, false},
-                    VerifyCase {"EmptyCancelled", "", std::nullopt, true},
-                    VerifyCase {"EmptyEntered", "", "", true},
-                    VerifyCase {"EmptyMismatched", "", "x", false},
-                    VerifyCase {"BothCutTo64", std::string(64, 'p') + "tail", std::string(64, 'p') + "other", true},
-                    VerifyCase {"EntryLongerThanValue", std::string(63, 'p'), std::string(64, 'p'), false}),
+    testing::Values(VerifyCase{"Equal", "secret", "secret", true}, VerifyCase{"OtherCase", "secret", "Secret", false},
+                    VerifyCase{"Cancelled", "secret", std::nullopt, false},
+                    VerifyCase{"EmptyCancelled", "", std::nullopt, true}, VerifyCase{"EmptyEntered", "", "", true},
+                    VerifyCase{"EmptyMismatched", "", "x", false},
+                    VerifyCase{"BothCutTo64", std::string(64, 'p') + "tail", std::string(64, 'p') + "other", true},
+                    VerifyCase{"EntryLongerThanValue", std::string(63, 'p'), std::string(64, 'p'), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(XorFileCipherTest, FreshComponentVerifiesAndStartsWithNoPassword) {
@@ -260,10 +261,10 @@ TEST_F(XorFileCipherTest, FreshComponentVerifiesAndStartsWithNoPassword) {
 
     dialogs.Answer("different");
     fresh.SetPassword("secret");
-    EXPECT_EQ(dialogs.errors, std::vector<std::string> {Mismatch});
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{Mismatch});
     dialogs.errors.clear();
     EXPECT_TRUE(StreamOf(fresh).empty());
-    EXPECT_EQ(dialogs.errors, std::vector<std::string> {NoPassword});
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{NoPassword});
 }
 
 // ---- Refusals --------------------------------------------------------------
@@ -287,16 +288,16 @@ TEST_P(XorFileCipherRefusalTest, ShowsTheFirstMissingSettingAndTouchesNothing) {
     if (!c.output.empty()) crypt.SetOutputFile(dir / c.output);
 
     EXPECT_FALSE(crypt.CryptFile());
-    EXPECT_EQ(dialogs.errors, std::vector<std::string> {c.message});
-    EXPECT_EQ(dir.List(), std::vector<std::string> {"in"});
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.message});
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"in"});
     EXPECT_EQ(ReadFile(dir / "in"), input);
 }
 
 INSTANTIATE_TEST_SUITE_P(InOrder, XorFileCipherRefusalTest,
-                         testing::Values(RefusalCase {"Password", "", true, "in", NoPassword},
-                                         RefusalCase {"InputFile", "pw", false, "", NoInput},
-                                         RefusalCase {"OutputFile", "pw", true, "", NoOutput},
-                                         RefusalCase {"SameFile", "pw", true, "in", SameFile}),
+                         testing::Values(RefusalCase{"Password", "", true, "in", NoPassword},
+                                         RefusalCase{"InputFile", "pw", false, "", NoInput},
+                                         RefusalCase{"OutputFile", "pw", true, "", NoOutput},
+                                         RefusalCase{"SameFile", "pw", true, "in", SameFile}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Restores the working folder that a test changes.
@@ -328,25 +329,26 @@ TEST_P(XorFileCipherSameFileTest, RefusesAnotherNameOfTheInput) {
     crypt.SetInputFile(dir / "in");
     crypt.SetOutputFile(output);
     EXPECT_FALSE(crypt.CryptFile());
-    EXPECT_EQ(dialogs.errors, std::vector<std::string> {SameFile});
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{SameFile});
     EXPECT_EQ(dir.List(), before);
     EXPECT_EQ(ReadFile(dir / "in"), input);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, XorFileCipherSameFileTest,
-    testing::Values(SpellingCase {"DotComponents", [](const test::TempDir& d) { return d.Path().string() + "/./sub/../in"; }},
-                    SpellingCase {"Relative", [](const test::TempDir&) { return std::string("in"); }},
-                    SpellingCase {"HardLink",
-                                  [](const test::TempDir& d) {
-                                      std::filesystem::create_hard_link(d / "in", d / "link");
-                                      return d / "link";
-                                  }},
-                    SpellingCase {"SymbolicLink",
-                                  [](const test::TempDir& d) {
-                                      std::filesystem::create_symlink(d / "in", d / "symlink");
-                                      return d / "symlink";
-                                  }}),
+    testing::Values(SpellingCase{"DotComponents",
+                                 [](const test::TempDir& d) { return d.Path().string() + "/./sub/../in"; }},
+                    SpellingCase{"Relative", [](const test::TempDir&) { return std::string("in"); }},
+                    SpellingCase{"HardLink",
+                                 [](const test::TempDir& d) {
+                                     std::filesystem::create_hard_link(d / "in", d / "link");
+                                     return d / "link";
+                                 }},
+                    SpellingCase{"SymbolicLink",
+                                 [](const test::TempDir& d) {
+                                     std::filesystem::create_symlink(d / "in", d / "symlink");
+                                     return d / "symlink";
+                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The input file --------------------------------------------------------
@@ -358,7 +360,7 @@ TEST_F(XorFileCipherTest, InputFileThatCannotBeOpenedKeepsTheOldOne) {
     for (const std::string& bad : {dir / "missing", dir / "folder", std::string()}) {
         dialogs.errors.clear();
         crypt.SetInputFile(bad);
-        EXPECT_EQ(dialogs.errors, std::vector<std::string> {InvalidInput}) << bad;
+        EXPECT_EQ(dialogs.errors, std::vector<std::string>{InvalidInput}) << bad;
         EXPECT_EQ(crypt.InputFile(), dir / "first");
     }
 }
@@ -368,7 +370,7 @@ TEST_F(XorFileCipherTest, ReadOnlyInputIsNotValid) {
     WriteFile(dir / "ro", {1, 2, 3});
     ::chmod((dir / "ro").c_str(), 0444);
     crypt.SetInputFile(dir / "ro");
-    EXPECT_EQ(dialogs.errors, std::vector<std::string> {InvalidInput});
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{InvalidInput});
     EXPECT_EQ(crypt.InputFile(), "");
 }
 
@@ -409,7 +411,7 @@ public:
     }
 
 private:
-    rlimit saved_ {};
+    rlimit saved_{};
     void (*oldHandler_)(int);
 };
 
@@ -448,20 +450,19 @@ TEST_P(XorFileCipherFailureTest, RaisesTheIoErrorAndLeavesTheOldOutput) {
     }
     EXPECT_EQ(dir.List(), before);
     EXPECT_EQ(ReadFile(dir / "out"), old);
-    EXPECT_EQ(dialogs.errors, std::vector<std::string> {});
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XorFileCipherFailureTest,
-    testing::Values(
-        FailureCase {"InputGone", [](const test::TempDir& d, TCrypt&) { std::filesystem::remove(d / "in"); }, false, 2,
-                     "File not found"},
-        FailureCase {"OutputFolderMissing",
-                     [](const test::TempDir& d, TCrypt& c) { c.SetOutputFile(d / "no such folder/out"); }, false, 2,
-                     "File not found"},
-        FailureCase {"DeviceFull", [](const test::TempDir&, TCrypt& c) { c.SetOutputFile("/dev/full"); }, false, 101,
-                     "Disk full"},
-        FailureCase {"FileSizeLimit", [](const test::TempDir&, TCrypt&) {}, true, 101, "Disk full"}),
+    testing::Values(FailureCase{"InputGone", [](const test::TempDir& d, TCrypt&) { std::filesystem::remove(d / "in"); },
+                                false, 2, "File not found"},
+                    FailureCase{"OutputFolderMissing",
+                                [](const test::TempDir& d, TCrypt& c) { c.SetOutputFile(d / "no such folder/out"); },
+                                false, 2, "File not found"},
+                    FailureCase{"DeviceFull", [](const test::TempDir&, TCrypt& c) { c.SetOutputFile("/dev/full"); },
+                                false, 101, "Disk full"},
+                    FailureCase{"FileSizeLimit", [](const test::TempDir&, TCrypt&) {}, true, 101, "Disk full"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "cipher/CpuLevel.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace morvane {
+
+namespace {
+
+TCpuLevel Detect() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    // libgcc also checks that the operating system saves the wider registers.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+        return TCpuLevel::Avx512;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return TCpuLevel::Avx2;
+#endif
+    return TCpuLevel::Portable;
+}
+
+// Function-local, so that static initialisers of other files may ask too.
+std::atomic<TCpuLevel>& Active() {
+    static std::atomic<TCpuLevel> active{[] {
+        const char* name = std::getenv("MORVANE_CPU_LEVEL");
+        const auto level = name != nullptr ? CpuLevelFromName(name) : std::nullopt;
+        return level && *level < DetectedCpuLevel() ? *level : DetectedCpuLevel();
+    }()};
+    return active;
+}
+
+}  // namespace
+
+TCpuLevel DetectedCpuLevel() {
+    static const TCpuLevel detected = Detect();
+    return detected;
+}
+
+TCpuLevel CpuLevel() { return Active().load(std::memory_order_relaxed); }
+
+bool ForceCpuLevel(std::optional<TCpuLevel> level) {
+    if (level && *level > DetectedCpuLevel()) return false;
+    Active().store(level.value_or(DetectedCpuLevel()), std::memory_order_relaxed);
+    return true;
+}
+
+std::string_view CpuLevelName(TCpuLevel level) {
+    switch (level) {
+        case TCpuLevel::Portable: return "portable";
+        case TCpuLevel::Avx2: return "avx2";
+        case TCpuLevel::Avx512: return "avx512";
+    }
+    return "portable";
+}
+
+std::optional<TCpuLevel> CpuLevelFromName(std::string_view name) {
+    for (TCpuLevel level : {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512})
+        if (name == CpuLevelName(level)) return level;
+    return std::nullopt;
+}
+
+}  // namespace morvane

@@ -19,9 +19,12 @@ void TCrypto::Decrypt(bool KeepSetup) { Run(false, KeepSetup); }
 
 void TCrypto::Run(bool encrypt, bool KeepSetup) {
     FEncrypting = encrypt;
+    const bool chained = (FCipherMode == CBCMode || FCipherMode == CFBMode) && BlockSize != 0;
     if (!KeepSetup) {
         SetupKey();
-        if (FCipherMode == CBCMode || FCipherMode == CFBMode) SetupRegister();
+        if (chained) SetupRegister();
+    } else if (chained && !FeedbackRegister) {
+        throw ECryptoError("No chaining register is set up: the first call must not keep the set-up");
     }
 
     switch (FInputType) {
@@ -144,10 +147,68 @@ void TCrypto::DecipherBlocks(std::uint8_t* data, std::size_t count) {
     }
 }
 
+void TCrypto::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    for (std::size_t b = 0; b < count; ++b, data += BlockSize) {
+        for (std::size_t i = 0; i < BlockSize; ++i) BlockBuffer[i] = data[i] ^ reg[i];
+        EncipherBlock();
+        std::memcpy(reg, BlockBuffer, BlockSize);
+        std::memcpy(data, BlockBuffer, BlockSize);
+    }
+}
+
+void TCrypto::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    for (std::size_t b = 0; b < count; ++b, data += BlockSize) {
+        std::memcpy(BlockBuffer, reg, BlockSize);
+        EncipherBlock();
+        for (std::size_t i = 0; i < BlockSize; ++i) reg[i] = data[i] ^= BlockBuffer[i];
+    }
+}
+
+// Pieces of a run are handled through a copy of their ciphertext on the
+// stack, so that the output may overwrite the input.
+namespace {
+constexpr std::size_t PieceBytes = 4096;
+}
+
+void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    alignas(64) std::uint8_t cipher[PieceBytes];
+    const std::size_t perPiece = PieceBytes / BlockSize;
+    while (count > 0) {
+        const std::size_t n = std::min(count, perPiece);
+        const std::size_t bytes = n * BlockSize;
+        std::memcpy(cipher, data, bytes);
+        DecipherBlocks(data, n);
+        for (std::size_t i = 0; i < BlockSize; ++i) data[i] ^= reg[i];
+        for (std::size_t i = BlockSize; i < bytes; ++i) data[i] ^= cipher[i - BlockSize];
+        std::memcpy(reg, cipher + bytes - BlockSize, BlockSize);
+        data += bytes;
+        count -= n;
+    }
+}
+
+void TCrypto::DecipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    alignas(64) std::uint8_t stream[PieceBytes];
+    const std::size_t perPiece = PieceBytes / BlockSize;
+    while (count > 0) {
+        const std::size_t n = std::min(count, perPiece);
+        const std::size_t bytes = n * BlockSize;
+        // The key stream of block i is E(C[i-1]), with C[-1] the register.
+        std::memcpy(stream, reg, BlockSize);
+        std::memcpy(stream + BlockSize, data, bytes - BlockSize);
+        std::memcpy(reg, data + bytes - BlockSize, BlockSize);
+        EncipherBlocks(stream, n);
+        for (std::size_t i = 0; i < bytes; ++i) data[i] ^= stream[i];
+        data += bytes;
+        count -= n;
+    }
+}
+
 void TCrypto::Pad() {
     while (FInputLength % BlockSize != 0) DataBuffer[FInputLength++] = 0;
 }
 
+// The data passes work in place at OutputPointer: the chunk moves there
+// first (memmove, since a byte array's output may overlap DataBuffer).
 void TCrypto::EncryptECB() {
     Pad();
     if (OutputPointer != DataBuffer) std::memmove(OutputPointer, DataBuffer, FInputLength);
@@ -162,27 +223,14 @@ void TCrypto::DecryptECB() {
 
 void TCrypto::EncryptCBC() {
     Pad();
-    std::uint8_t* const r = FeedbackRegister.get();
-    for (std::size_t p = 0; p < FInputLength; p += BlockSize) {
-        for (std::size_t i = 0; i < BlockSize; ++i) BlockBuffer[i] = DataBuffer[p + i] ^ r[i];
-        EncipherBlock();
-        std::memcpy(r, BlockBuffer, BlockSize);
-        std::memcpy(OutputPointer + p, BlockBuffer, BlockSize);
-    }
+    if (OutputPointer != DataBuffer) std::memmove(OutputPointer, DataBuffer, FInputLength);
+    EncipherCBC(OutputPointer, FInputLength / BlockSize, FeedbackRegister.get());
 }
 
 void TCrypto::DecryptCBC() {
     Pad();
-    std::uint8_t* const r = FeedbackRegister.get();
-    for (std::size_t p = 0; p < FInputLength; p += BlockSize) {
-        std::memcpy(BlockBuffer, DataBuffer + p, BlockSize);
-        DecipherBlock();
-        for (std::size_t i = 0; i < BlockSize; ++i) BlockBuffer[i] ^= r[i];
-        // The register takes the ciphertext before the output, which may be
-        // the same bytes, is written.
-        std::memcpy(r, DataBuffer + p, BlockSize);
-        std::memcpy(OutputPointer + p, BlockBuffer, BlockSize);
-    }
+    if (OutputPointer != DataBuffer) std::memmove(OutputPointer, DataBuffer, FInputLength);
+    DecipherCBC(OutputPointer, FInputLength / BlockSize, FeedbackRegister.get());
 }
 
 void TCrypto::UpdateRegister(const std::uint8_t* cipher, std::size_t n) {
@@ -191,28 +239,32 @@ void TCrypto::UpdateRegister(const std::uint8_t* cipher, std::size_t n) {
     std::memcpy(r + BlockSize - n, cipher, n);
 }
 
+// The last segment of fewer than BlockSize bytes, at OutputPointer + p.
+void TCrypto::CFBTail(std::size_t p, bool encrypt) {
+    const std::size_t n = FInputLength - p;
+    if (n == 0) return;
+    std::uint8_t* const out = OutputPointer + p;
+    std::memcpy(BlockBuffer, FeedbackRegister.get(), BlockSize);
+    EncipherBlock();
+    std::uint8_t cipher[sizeof BlockBuffer];
+    if (!encrypt) std::memcpy(cipher, out, n);
+    for (std::size_t i = 0; i < n; ++i) out[i] ^= BlockBuffer[i];
+    if (encrypt) std::memcpy(cipher, out, n);
+    UpdateRegister(cipher, n);
+}
+
 void TCrypto::EncryptCFB() {
-    for (std::size_t p = 0; p < FInputLength;) {
-        const std::size_t n = FInputLength - p < BlockSize ? FInputLength - p : BlockSize;
-        std::memcpy(BlockBuffer, FeedbackRegister.get(), BlockSize);
-        EncipherBlock();
-        for (std::size_t i = 0; i < n; ++i) OutputPointer[p + i] = DataBuffer[p + i] ^ BlockBuffer[i];
-        UpdateRegister(OutputPointer + p, n);
-        p += n;
-    }
+    if (OutputPointer != DataBuffer) std::memmove(OutputPointer, DataBuffer, FInputLength);
+    const std::size_t whole = FInputLength / BlockSize;
+    EncipherCFB(OutputPointer, whole, FeedbackRegister.get());
+    CFBTail(whole * BlockSize, true);
 }
 
 void TCrypto::DecryptCFB() {
-    std::uint8_t cipher[sizeof BlockBuffer];
-    for (std::size_t p = 0; p < FInputLength;) {
-        const std::size_t n = FInputLength - p < BlockSize ? FInputLength - p : BlockSize;
-        std::memcpy(BlockBuffer, FeedbackRegister.get(), BlockSize);
-        EncipherBlock();
-        std::memcpy(cipher, DataBuffer + p, n);
-        UpdateRegister(cipher, n);
-        for (std::size_t i = 0; i < n; ++i) OutputPointer[p + i] = cipher[i] ^ BlockBuffer[i];
-        p += n;
-    }
+    if (OutputPointer != DataBuffer) std::memmove(OutputPointer, DataBuffer, FInputLength);
+    const std::size_t whole = FInputLength / BlockSize;
+    DecipherCFB(OutputPointer, whole, FeedbackRegister.get());
+    CFBTail(whole * BlockSize, false);
 }
 
 }  // namespace morvane

@@ -90,10 +90,26 @@ protected:
     virtual void DecryptData();
 
     // ECB over `count` whole blocks at `data`, in place. The defaults pass
-    // each block through BlockBuffer; a cipher overrides them to work on the
-    // chunk directly.
+    // each block through BlockBuffer; every block cipher overrides them to
+    // work on the run directly, touching nothing of the component but its
+    // key schedule, so that they may run on several threads at once.
     virtual void EncipherBlocks(std::uint8_t* data, std::size_t count);
     virtual void DecipherBlocks(std::uint8_t* data, std::size_t count);
+
+    // Serial CBC and CFB encryption of `count` whole blocks at `data`, in
+    // place; `reg` (BlockSize bytes) holds the chaining value on entry and
+    // the last ciphertext block on return. The defaults go through
+    // EncipherBlock; a cipher overrides them with a loop that keeps the
+    // chaining value in registers (see cipher/Chaining.h).
+    virtual void EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg);
+    virtual void EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg);
+
+    // CBC and CFB decryption of whole blocks in place, with `reg` as above.
+    // Both run the run through DecipherBlocks or EncipherBlocks and combine
+    // it with the ciphertext shifted by one block, so they are as fast and
+    // as thread-safe as those.
+    void DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg);
+    void DecipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg);
 
     // True while Encrypt runs (SetupKey may refuse a key only for encryption).
     bool Encrypting() const { return FEncrypting; }
@@ -116,6 +132,7 @@ private:
     void EncryptCFB();
     void DecryptCFB();
     void UpdateRegister(const std::uint8_t* cipher, std::size_t n);
+    void CFBTail(std::size_t p, bool encrypt);
 
     TShortString FIVector;
     TSourceType FInputType = SourceFile;

@@ -218,6 +218,23 @@ TEST_F(Memory, KeepSetupContinuesTheChain) {
     }
 }
 
+// Keeping a set-up that never happened would chain from a register that
+// does not exist.
+TEST_F(Memory, KeepSetupBeforeAnySetupIsRefusedInTheChainedModes) {
+    const Bytes in = RandomBytes(16, 5);
+    for (TCipherMode mode : {CBCMode, CFBMode})
+        for (bool encrypt : {true, false}) {
+            TDES fresh;
+            fresh.SetKey(Password);
+            fresh.SetInputType(SourceByteArray);
+            fresh.SetCipherMode(mode);
+            fresh.InputPointer = in.data();
+            fresh.OutputPointer = out.data();
+            fresh.SetInputLength(static_cast<std::uint16_t>(in.size()));
+            EXPECT_THROW(encrypt ? fresh.Encrypt(true) : fresh.Decrypt(true), ECryptoError) << "mode " << mode;
+        }
+}
+
 TEST_F(Memory, StringEncryptionEqualsTheByteArrays) {
     const std::string text = "Attack at dawn";
     Setup(SourceString, CBCMode);

@@ -5,13 +5,11 @@
 #include <cerrno>
 #include <iostream>
 
-#include "cli/Ciphers.h"
 #include "cli/Password.h"
-#include "exec/ReadBack.h"
 #include "exec/Wipe.h"
+#include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/IoCodes.h"
-#include "xor/XorFileCipher.h"
 
 namespace morvane::cli {
 
@@ -30,80 +28,36 @@ std::string RandomIVector() {
 
 TCipherMode ModeOf(const std::string& mode) { return mode == "cbc" ? CBCMode : mode == "cfb" ? CFBMode : ECBMode; }
 
-// The XOR cipher shows its refusals in error boxes; here the first one
-// becomes the failure of the command.
-class RefusalDialogs final : public IDialogs {
+TSecurityLevel LevelOf(const std::string& level) {
+    return level == "high" ? slHigh : level == "medium" ? slMedium : slLow;
+}
+
+// The command line wipes in this process, with the whole file read back.
+class TDirectWiper final : public IWiper {
 public:
-    void ShowError(const std::string& message) override {
-        if (refusal_.empty()) refusal_ = message;
-    }
-    std::string InputBox(const std::string&, const std::string&, const std::string& defaultValue, bool) override {
-        return defaultValue;  // never asked: KeyValidation is off
-    }
-    void ThrowIfRefused() const {
-        if (!refusal_.empty()) throw Exception(refusal_);
-    }
-
-private:
-    std::string refusal_;
+    void Wipe(const std::string& path) override { WipeFile(path, 100); }
 };
-
-// Everything one run of the chosen cipher needs, so that the read-back
-// check can run the inverse on a fresh component with the same settings.
-struct Job {
-    const Options& options;
-    std::string password;  // key characters (Windows-1252)
-    std::string iv;        // the IVector text in cbc and cfb
-    ~Job() { WipeString(password); }
-};
-
-void RunXor(const Job& job, const std::string& from, const std::string& to) {
-    RefusalDialogs dialogs;
-    TCrypt crypt(dialogs);
-    crypt.SetKeyValidation(false);
-    crypt.SetPassword(job.password);
-    crypt.SetInputFile(from);
-    dialogs.ThrowIfRefused();
-    crypt.SetOutputFile(to);
-    const std::string level = job.options.level.value_or("low");
-    crypt.SetSecurityLevel(level == "high" ? slHigh : level == "medium" ? slMedium : slLow);
-    const bool done = crypt.CryptFile();
-    dialogs.ThrowIfRefused();
-    if (!done) throw Exception("The file was not processed");
-}
-
-void Transform(const Job& job, bool encrypt, const std::string& from, const std::string& to) {
-    if (job.options.cipher == "xor") return RunXor(job, from, to);
-    auto cipher = MakeCipher(job.options.cipher, job.options.rounds.value_or(8));
-    cipher->SetInputType(SourceFile);
-    cipher->SetInputFilePath(from);
-    cipher->SetOutputFilePath(to);
-    cipher->SetCipherMode(ModeOf(job.options.mode));
-    cipher->SetIVector(job.iv);
-    cipher->SetKey(job.password);
-    encrypt ? cipher->Encrypt(false) : cipher->Decrypt(false);
-}
 
 }  // namespace
 
 void RunEncryptDecrypt(const Options& o) {
     const bool encrypt = o.command == Command::Encrypt;
-    const std::string& source = o.files[0];
-    const std::string& output = o.files[1];
+    const TCipherInfo& cipher = *FindCipher(o.cipher);
 
-    Job job{o, {}, {}};
+    TJobSettings settings;
     const bool chained = o.mode != "ecb";
-    if (chained) job.iv = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
-    job.password = ReadPassword(o, encrypt);
+    settings.Mode = ModeOf(o.mode);
+    if (chained) settings.IVector = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
+    settings.Rounds = static_cast<std::uint8_t>(o.rounds.value_or(DefaultRounds));
+    settings.Level = LevelOf(o.level.value_or("low"));
+    settings.Key = ReadPassword(o, encrypt);
 
-    Transform(job, encrypt, source, output);
-    if (chained && !o.iv && !o.quiet) std::cerr << "IV: " << job.iv << '\n';
-
-    if (o.wipe) {
-        CheckReadsBack(source, output,
-                       [&](const std::string& from, const std::string& to) { Transform(job, !encrypt, from, to); });
-        WipeFile(source, 100);
-    }
+    TDirectWiper wiper;
+    TFileJob job(cipher, encrypt, o.files[0], o.files[1], settings);
+    job.WipeSource = o.wipe;
+    job.Wiper = &wiper;
+    job.Run();
+    if (chained && !o.iv && !o.quiet) std::cerr << "IV: " << settings.IVector << '\n';
 }
 
 bool RunWipe(const Options& o) {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "cli/Ciphers.h"
+#include "cipher/Registry.h"
 
 namespace morvane::cli {
 
@@ -23,12 +23,13 @@ void Check(const Options& o) {
     }
     if (o.files.size() != 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
     if (o.cipher.empty()) throw EUsageError("--cipher is required");
-    if (!IsCipherName(o.cipher)) throw EUsageError("unknown cipher '" + o.cipher + "'");
+    const TCipherInfo* cipher = FindCipher(o.cipher);
+    if (cipher == nullptr) throw EUsageError("unknown cipher '" + o.cipher + "'");
     if (o.mode != "ecb" && o.mode != "cbc" && o.mode != "cfb") throw EUsageError("--mode is ecb, cbc or cfb");
-    const bool block = o.cipher != "xor" && o.cipher != "rc4";
+    const bool block = cipher->Kind == TCipherKind::Block;
     if (!block && (o.mode != "ecb" || o.iv)) throw EUsageError("--mode and --iv apply to the block ciphers only");
-    if (o.rounds && o.cipher != "rc5") throw EUsageError("--rounds applies to rc5 only");
-    if (o.level && o.cipher != "xor") throw EUsageError("--level applies to xor only");
+    if (o.rounds && !cipher->HasRounds) throw EUsageError("--rounds applies to rc5 only");
+    if (o.level && !cipher->HasLevel) throw EUsageError("--level applies to xor only");
     if (o.level && *o.level != "low" && *o.level != "medium" && *o.level != "high")
         throw EUsageError("--level is low, medium or high");
     if (o.passwordFile && o.passwordFd) throw EUsageError("--password-file and --password-fd exclude each other");

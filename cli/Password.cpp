@@ -78,11 +78,6 @@ std::string ToKeyText(std::string utf8) {
 
 }  // namespace
 
-void WipeString(std::string& s) {
-    WipeMemory(s.data(), s.size());
-    s.clear();
-}
-
 std::string ReadPassword(const Options& options, bool confirm) {
     if (options.passwordFd)
         return ToKeyText(ReadLine(*options.passwordFd, "descriptor " + std::to_string(*options.passwordFd)));

@@ -5,14 +5,12 @@
 #include <string>
 
 #include "cli/Options.h"
+#include "platform/rtl/WipeMemory.h"
 
 namespace morvane::cli {
 
 // The password as the key's 8-bit characters (Windows-1252). At the
 // terminal it is asked twice when `confirm` is set.
 std::string ReadPassword(const Options& options, bool confirm);
-
-// Overwrites a secret held in a string, then empties it.
-void WipeString(std::string& s);
 
 }  // namespace morvane::cli

@@ -25,14 +25,14 @@ int main(int argc, char** argv) {
         options = ParseOptions(argc, argv);
     } catch (const EUsageError& e) {
         Complain("", e.Message());
-        std::cerr << Usage;
+        std::cerr << UsageText();
         return 2;
     }
 
     const std::string subject = options.files.empty() ? "" : options.files[0];
     try {
         switch (options.command) {
-            case Command::Help: std::cout << Usage << Help; return 0;
+            case Command::Help: std::cout << HelpText(); return 0;
             case Command::Version: std::cout << "morvane-cli 2.0\n"; return 0;
             case Command::Wipe: return RunWipe(options) ? 0 : 1;
             case Command::Encrypt:
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         }
     } catch (const EUsageError& e) {
         Complain("", e.Message());
-        std::cerr << Usage;
+        std::cerr << UsageText();
         return 2;
     } catch (const EWipeError& e) {
         Complain("", e.Message());

@@ -5,6 +5,7 @@ namespace morvane {
 namespace {
 // How this window differs from the other cipher windows.
 const TCipherWindow Window{
+    "blowfish",                      // cipher
     "Form104",                       // name
     "Blowfish Algorithm",            // caption at start
     "Blowfish Algorithm",            // algorithm (closing caption)
@@ -16,8 +17,6 @@ const TCipherWindow Window{
 };
 }  // namespace
 
-TForm104::TForm104(TApplication& app) : TCipherForm(app, Window, std::make_unique<TBlowFish>()) {}
-
-std::unique_ptr<TCrypto> TForm104::Twin(const TCrypto&) const { return std::make_unique<TBlowFish>(); }
+TForm104::TForm104(TApplication& app) : TCipherForm(app, Window) {}
 
 }  // namespace morvane

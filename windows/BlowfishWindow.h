@@ -10,9 +10,6 @@ class TForm104 final : public TCipherForm {
 public:
     explicit TForm104(TApplication& app);
     TBlowFish& BlowFish1() const { return static_cast<TBlowFish&>(Cipher()); }
-
-protected:
-    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
 };
 
 }  // namespace morvane

@@ -1,7 +1,6 @@
 #include "windows/CipherWindow.h"
 
 #include "cipher/CryptoErrors.h"
-#include "exec/ReadBack.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
 #include "platform/rtl/Paths.h"
@@ -13,8 +12,12 @@ namespace {
 constexpr int RightEdge = 319;
 }  // namespace
 
-TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window, std::unique_ptr<TCrypto> cipher)
-    : TForm(app, window.Name), window_(window), cipher_(std::move(cipher)) {
+TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window)
+    : TForm(app, window.Name),
+      window_(window),
+      info_(*FindCipher(window.Cipher)),
+      cipher_(info_.Make(DefaultRounds)),
+      wiper_(Exec1, WiperProgram) {
     SetBounds(window.Bounds.Left, window.Bounds.Top, window.Bounds.Width, window.Bounds.Height);
     SetCaption(QString::fromLatin1(window.Caption));
     QWidget* c = Client();
@@ -96,54 +99,31 @@ void TCipherForm::Run(bool encrypt) {
     const QString algorithm = QString::fromLatin1(window_.Algorithm);
     const QString finished = QString::fromLatin1(window_.Finished);
     SetCaption(algorithm + (encrypt ? "- Encrypting..." : "- Decrypting..."));
-    std::string key;
+    TJobSettings settings;
     try {
-        key = KeyBytes(Edit1->text());
+        settings.Key = ToCp1252(Edit1->text());
         cipher_->SetInputType(SourceFile);
-        Configure(*cipher_);
+        Configure(*cipher_, settings);
         cipher_->SetInputFilePath(source);
         cipher_->SetOutputFilePath(output);
-        cipher_->SetKey(key);
+        cipher_->SetKey(settings.Key);
         cipher_->SetCipherMode(ECBMode);
     } catch (...) {
         SetCaption(finished);
         throw;
     }
 
-    // The source is wiped only once the output has been read back to it.
-    const bool wipe = CheckBox1->isChecked();
-    const std::uint64_t passes = wipe ? 2 : 1;
+    auto job = std::make_shared<TFileJob>(info_, encrypt, source, output, settings);
+    job->WipeSource = CheckBox1->isChecked();
+    job->Wiper = &wiper_;
+    job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
     SetBusy(true);
-    operation_.Start(
-        [this, encrypt, wipe, passes, source, output, key] {
-            cipher_->OnProgress = [this, passes](std::uint64_t done, std::uint64_t total) {
-                operation_.Report(done, total * passes);
-            };
-            encrypt ? cipher_->Encrypt(false) : cipher_->Decrypt(false);
-            if (!wipe) return;
-            CheckReadsBack(source, output, [&](const std::string& from, const std::string& to) {
-                const std::unique_ptr<TCrypto> twin = Twin(*cipher_);
-                twin->SetInputType(SourceFile);
-                twin->SetInputFilePath(from);
-                twin->SetOutputFilePath(to);
-                twin->SetKey(key);
-                twin->SetCipherMode(ECBMode);
-                twin->OnProgress = [this](std::uint64_t done, std::uint64_t total) {
-                    operation_.Report(total + done, total * 2);
-                };
-                encrypt ? twin->Decrypt(false) : twin->Encrypt(false);
-            });
-        },
-        [this, wipe, source, finished](std::exception_ptr error) {
-            cipher_->OnProgress = nullptr;
-            SetBusy(false);
-            SetCaption(finished);
-            if (error) {
-                App().HandleException(error);
-                return;
-            }
-            if (wipe) StartWiper(Exec1, WiperProgram, source);
-        });
+    operation_.Start([this, job] { job->Run(*cipher_); },
+                     [this, finished](std::exception_ptr error) {
+                         SetBusy(false);
+                         SetCaption(finished);
+                         if (error) App().HandleException(error);
+                     });
 }
 
 }  // namespace morvane

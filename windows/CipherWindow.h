@@ -10,6 +10,7 @@
 
 #include "cipher/CipherBase.h"
 #include "exec/Launcher.h"
+#include "job/FileJob.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/Form.h"
@@ -20,6 +21,7 @@ namespace morvane {
 
 // The settings in which the cipher windows differ.
 struct TCipherWindow {
+    const char* Cipher;     // its name in the cipher list, "blowfish"
     const char* Name;       // the window's object name, "Form104"
     const char* Caption;    // at start
     const char* Algorithm;  // caption after closing, and what the running captions begin with
@@ -63,20 +65,21 @@ public:
     void StopOperation() override;
 
 protected:
-    TCipherForm(TApplication& app, const TCipherWindow& window, std::unique_ptr<TCrypto> cipher);
+    TCipherForm(TApplication& app, const TCipherWindow& window);
 
     TCrypto& Cipher() const { return *cipher_; }
-    // Settings of this window on its component before a run (RC5's rounds).
-    virtual void Configure(TCrypto&) {}
-    // A fresh component of the same kind and algorithm settings as `configured`.
-    virtual std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const = 0;
+    // Settings of this window on its component before a run, in the
+    // component and in the job's settings (RC5's rounds).
+    virtual void Configure(TCrypto&, TJobSettings&) {}
 
 private:
     void Run(bool encrypt);
     void SetBusy(bool busy);
 
     const TCipherWindow& window_;
+    const TCipherInfo& info_;
     std::unique_ptr<TCrypto> cipher_;
+    TExecWiper wiper_;
     TOperation operation_;
 };
 

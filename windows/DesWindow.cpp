@@ -5,6 +5,7 @@ namespace morvane {
 namespace {
 // How this window differs from the other cipher windows.
 const TCipherWindow Window{
+    "des",                      // cipher
     "Form102",                  // name
     "DES",                      // caption at start
     "DES Algorithm",            // algorithm (closing caption)
@@ -16,8 +17,6 @@ const TCipherWindow Window{
 };
 }  // namespace
 
-TForm102::TForm102(TApplication& app) : TCipherForm(app, Window, std::make_unique<TDES>()) {}
-
-std::unique_ptr<TCrypto> TForm102::Twin(const TCrypto&) const { return std::make_unique<TDES>(); }
+TForm102::TForm102(TApplication& app) : TCipherForm(app, Window) {}
 
 }  // namespace morvane

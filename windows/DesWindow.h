@@ -10,9 +10,6 @@ class TForm102 final : public TCipherForm {
 public:
     explicit TForm102(TApplication& app);
     TDES& DES1() const { return static_cast<TDES&>(Cipher()); }
-
-protected:
-    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
 };
 
 }  // namespace morvane

@@ -5,6 +5,7 @@ namespace morvane {
 namespace {
 // How this window differs from the other cipher windows.
 const TCipherWindow Window{
+    "idea",                      // cipher
     "Form103",                   // name
     "IDEA Algorithm",            // caption at start
     "IDEA Algorithm",            // algorithm (closing caption)
@@ -16,8 +17,6 @@ const TCipherWindow Window{
 };
 }  // namespace
 
-TForm103::TForm103(TApplication& app) : TCipherForm(app, Window, std::make_unique<TIDEA>()) {}
-
-std::unique_ptr<TCrypto> TForm103::Twin(const TCrypto&) const { return std::make_unique<TIDEA>(); }
+TForm103::TForm103(TApplication& app) : TCipherForm(app, Window) {}
 
 }  // namespace morvane

@@ -10,9 +10,6 @@ class TForm103 final : public TCipherForm {
 public:
     explicit TForm103(TApplication& app);
     TIDEA& IDEA1() const { return static_cast<TIDEA&>(Cipher()); }
-
-protected:
-    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
 };
 
 }  // namespace morvane

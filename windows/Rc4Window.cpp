@@ -5,6 +5,7 @@ namespace morvane {
 namespace {
 // How this window differs from the other cipher windows.
 const TCipherWindow Window{
+    "rc4",                          // cipher
     "Form105",                      // name
     "RSA RC4 Algorithm",            // caption at start
     "RSA RC4 Algorithm",            // algorithm (closing caption)
@@ -16,8 +17,6 @@ const TCipherWindow Window{
 };
 }  // namespace
 
-TForm105::TForm105(TApplication& app) : TCipherForm(app, Window, std::make_unique<TRC4>()) {}
-
-std::unique_ptr<TCrypto> TForm105::Twin(const TCrypto&) const { return std::make_unique<TRC4>(); }
+TForm105::TForm105(TApplication& app) : TCipherForm(app, Window) {}
 
 }  // namespace morvane

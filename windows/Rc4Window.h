@@ -10,9 +10,6 @@ class TForm105 final : public TCipherForm {
 public:
     explicit TForm105(TApplication& app);
     TRC4& RC41() const { return static_cast<TRC4&>(Cipher()); }
-
-protected:
-    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
 };
 
 }  // namespace morvane

@@ -17,8 +17,7 @@ public:
     TSpinEdit* SpinEdit1;
 
 protected:
-    void Configure(TCrypto& cipher) override;
-    std::unique_ptr<TCrypto> Twin(const TCrypto& configured) const override;
+    void Configure(TCrypto& cipher, TJobSettings& settings) override;
 };
 
 }  // namespace morvane

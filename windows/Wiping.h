@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exec/Launcher.h"
+#include "job/FileJob.h"
 
 namespace morvane {
 
@@ -17,5 +18,16 @@ inline void StartWiper(TExec& exec, const TWiperLocation& program, const std::st
     exec.SetProgParams(file + "/C100");
     exec.Execute();
 }
+
+// The file job's wiper in the windows: the wiper program through Exec1.
+class TExecWiper final : public IWiper {
+public:
+    TExecWiper(TExec& exec, const TWiperLocation& program) : exec_(exec), program_(program) {}
+    void Wipe(const std::string& path) override { StartWiper(exec_, program_, path); }
+
+private:
+    TExec& exec_;
+    const TWiperLocation& program_;
+};
 
 }  // namespace morvane

@@ -1,12 +1,12 @@
 #include "windows/XorWindow.h"
 
-#include "exec/ReadBack.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
 
 namespace morvane {
 
-TForm101::TForm101(TApplication& app) : TForm(app, "Form101"), refusals_(app.Dialogs()), Crypt1(refusals_) {
+TForm101::TForm101(TApplication& app)
+    : TForm(app, "Form101"), refusals_(app.Dialogs()), Crypt1(refusals_), wiper_(Exec1, WiperProgram) {
     SetBounds(337, 157, 339, 337);
     SetCaption("XOR Algorithm");
     QWidget* c = Client();
@@ -83,17 +83,17 @@ TSecurityLevel TForm101::Level() const {
 }
 
 void TForm101::Run(bool encrypt) {
+    // "Algoritm" is how this window has always spelt its encrypting caption: keep it.
     const QString finished = encrypt ? "XOR- Finished" : "XOR Algorithm- Finished";
     SetCaption(encrypt ? "XOR Algoritm- Encrypting..." : "XOR Algorithm- Decrypting...");
-    std::string password;
+    TJobSettings settings;
     const std::string output = PathBytes(Edit3->text());
-    TSecurityLevel level = slLow;
     try {
         // A password or source that Crypt1 refuses ends the run after its own
         // box: going on would use what it kept from an earlier run.
-        password = KeyBytes(Edit1->text());
+        settings.Key = ToCp1252(Edit1->text());
         const int refused = refusals_.Count();
-        Crypt1.SetPassword(password);
+        Crypt1.SetPassword(settings.Key);
         if (refusals_.Count() != refused) {
             SetCaption(finished);
             return;
@@ -104,48 +104,24 @@ void TForm101::Run(bool encrypt) {
             return;
         }
         Crypt1.SetOutputFile(output);
-        level = Level();
-        Crypt1.SetSecurityLevel(level);
+        settings.Level = Level();
+        Crypt1.SetSecurityLevel(settings.Level);
     } catch (...) {
         SetCaption(finished);
         throw;
     }
 
-    // The source is wiped only once the output has been read back to it.
-    const bool wipe = CheckBox1->isChecked();
-    const std::uint64_t passes = wipe ? 2 : 1;
-    auto ok = std::make_shared<bool>(false);
+    auto job = std::make_shared<TFileJob>(*FindCipher("xor"), encrypt, Crypt1.InputFile(), output, settings);
+    job->WipeSource = CheckBox1->isChecked();
+    job->Wiper = &wiper_;
+    job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
     SetBusy(true);
-    operation_.Start(
-        [this, wipe, passes, password, output, level, ok] {
-            Crypt1.OnProgress = [this, passes](std::uint64_t done, std::uint64_t total) {
-                operation_.Report(done, total * passes);
-            };
-            *ok = Crypt1.CryptFile();
-            if (!*ok || !wipe) return;
-            CheckReadsBack(Crypt1.InputFile(), output, [&](const std::string& from, const std::string& to) {
-                TCrypt twin(refusals_);
-                twin.SetKeyValidation(false);
-                twin.SetPassword(password);
-                twin.SetInputFile(from);
-                twin.SetOutputFile(to);
-                twin.SetSecurityLevel(level);
-                twin.OnProgress = [this](std::uint64_t done, std::uint64_t total) {
-                    operation_.Report(total + done, total * 2);
-                };
-                if (!twin.CryptFile()) throw Exception("The output could not be read back");
-            });
-        },
-        [this, wipe, finished, ok](std::exception_ptr error) {
-            Crypt1.OnProgress = nullptr;
-            SetBusy(false);
-            SetCaption(finished);
-            if (error) {
-                App().HandleException(error);
-                return;
-            }
-            if (*ok && wipe) StartWiper(Exec1, WiperProgram, Crypt1.InputFile());
-        });
+    operation_.Start([this, job] { job->Run(Crypt1); },
+                     [this, finished](std::exception_ptr error) {
+                         SetBusy(false);
+                         SetCaption(finished);
+                         if (error) App().HandleException(error);
+                     });
 }
 
 }  // namespace morvane

@@ -66,6 +66,7 @@ private:
     void SetBusy(bool busy);
     TSecurityLevel Level() const;
 
+    TExecWiper wiper_;
     TOperation operation_;
 };
 

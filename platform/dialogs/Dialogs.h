@@ -1,6 +1,7 @@
 // The modal boxes that components show: the error message box with one OK
-// button and the input box. The window layer implements them with Qt, the
-// command line at the terminal, the tests with scripted answers.
+// button and the input box. The window layer implements them with Qt; the
+// command line and the file job, which have no boxes, turn a refusal into a
+// failure (job/Refusals.h); the tests answer with scripts.
 #pragma once
 
 #include <string>

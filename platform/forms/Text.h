@@ -14,12 +14,10 @@ namespace morvane {
 inline std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 inline QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-// Typed text -> the key bytes of the 8-bit character set; EConvertError for
-// a character outside it.
-inline std::string KeyBytes(const QString& text) { return Utf8ToCp1252(text.toUtf8().toStdString()); }
-
-// The 8-bit character set of the components' boxes <-> QString.
-inline QString FromCp1252(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
+// Typed text <-> the system's 8-bit character set (Windows-1252), in which
+// keys and the components' boxes are; ToCp1252 raises EConvertError for a
+// character outside it.
 inline std::string ToCp1252(const QString& text) { return Utf8ToCp1252(text.toUtf8().toStdString()); }
+inline QString FromCp1252(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 
 }  // namespace morvane

@@ -1,0 +1,80 @@
+// One user operation from start to end, the same for the windows and the
+// command line: the forward pass (encryption or decryption of the source
+// into the output) with progress and cancel, and, when the source is to be
+// wiped, the read-back check, the decision to wipe and the wipe itself.
+//
+// A window configures its own component in the order its handler gives and
+// hands it over; the command line lets the job make a fresh one. Either way
+// the read-back check runs the inverse on a fresh twin made from the cipher
+// list with the same settings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "cipher/CipherBase.h"
+#include "cipher/Registry.h"
+#include "xor/SecurityLevel.h"
+
+namespace morvane {
+
+class TCrypt;
+
+// The algorithm settings of one run, enough to make a twin.
+struct TJobSettings {
+    TJobSettings() = default;
+    TJobSettings(const TJobSettings&) = default;
+    TJobSettings& operator=(const TJobSettings&) = default;
+    ~TJobSettings();
+
+    std::string Key;                      // the key's 8-bit characters
+    TCipherMode Mode = ECBMode;           // block ciphers
+    std::string IVector;                  // CBC and CFB
+    std::uint8_t Rounds = DefaultRounds;  // RC5
+    TSecurityLevel Level = slLow;         // the XOR cipher
+};
+
+// Destroys a file: in this process, or through the wiper program.
+class IWiper {
+public:
+    virtual ~IWiper() = default;
+    // Raises the system's exception when the file could not be destroyed.
+    virtual void Wipe(const std::string& path) = 0;
+};
+
+class TFileJob {
+public:
+    TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output, TJobSettings settings);
+
+    // Wipe the source once the output reads back to it; needs Wiper.
+    bool WipeSource = false;
+    IWiper* Wiper = nullptr;
+
+    // Bytes done and to do over the whole job (the read-back counts as a
+    // second pass). It may raise EAbort to stop; no output is then left.
+    std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
+
+    // The forward pass on a fresh component made from the settings.
+    void Run();
+    // The forward pass on the caller's component, already configured for
+    // this job (paths, key, mode, rounds).
+    void Run(TCrypto& configured);
+    // The same for the XOR cipher; false when the component refused to
+    // start (its own box has told why): nothing is wiped then.
+    bool Run(TCrypt& configured);
+
+private:
+    void Configure(TCrypto& cipher, const std::string& from, const std::string& to) const;
+    void Transform(bool encrypt, const std::string& from, const std::string& to, int pass);
+    void Finish();
+    void Progress(std::uint64_t done, std::uint64_t total, int pass) const;
+
+    const TCipherInfo& cipher_;
+    bool encrypt_;
+    std::string source_;
+    std::string output_;
+    TJobSettings settings_;
+};
+
+}  // namespace morvane

@@ -40,10 +40,11 @@ roundtrip() {  # CIPHER SIZE [OPTIONS...]
   [ $((n - size)) -lt 8 ]
 }
 
-ciphers=$("$cli" --help | sed -n 's/^  --cipher NAME *//p' | tr -d ',' | sed 's/ or / /')
+# Every cipher the system has is offered, and each one works.
+ciphers="xor des idea blowfish rc4 rc5"
+offered() { [ "$("$cli" --help | sed -n '/^Ciphers/,/^$/s/^  \([a-z0-9]*\) .*/\1/p' | xargs)" = "$ciphers" ]; }
+check "help offers the six ciphers" offered
 for cipher in $ciphers; do
-  "$cli" encrypt --cipher "$cipher" --password-file pw8 /dev/null "$work/probe" 2>/dev/null </dev/null
-  [ $? -eq 2 ] && continue  # not built in yet
   for size in 0 1 7 8 4096 4097 100000; do
     check "$cipher round trip of $size bytes" roundtrip "$cipher" "$size"
   done

@@ -22,6 +22,65 @@ struct Vector {
     bool Has(const std::string& key) const { return fields.count(key) != 0; }
 };
 
+// One line of a vector file: a flat JSON object. Every read is bounded;
+// a malformed line raises with its number instead of reading past its end.
+class TVectorLine {
+public:
+    TVectorLine(const std::string& text, std::size_t number) : text_(text), number_(number) {}
+
+    Vector Parse() {
+        Vector v;
+        v.line = number_;
+        Expect('{');
+        for (SkipSpace(); Peek() != '}';) {
+            const std::string key = String();
+            SkipSpace();
+            Expect(':');
+            SkipSpace();
+            if (Peek() == '"') {
+                v.fields[key] = String();
+            } else if (Peek() == '[') {
+                while (Next() != ']') {
+                }
+                v.fields[key] = "";
+            } else {
+                std::string raw;
+                while (Peek() != ',' && Peek() != '}') raw += Next();
+                v.fields[key] = raw == "null" ? "" : raw;
+            }
+            SkipSpace();
+            if (Peek() == ',') Next();
+            SkipSpace();
+        }
+        return v;
+    }
+
+private:
+    [[noreturn]] void Fail() const { throw std::runtime_error("malformed vector line " + std::to_string(number_)); }
+    char Peek() const { return i_ < text_.size() ? text_[i_] : (Fail(), '\0'); }
+    char Next() {
+        const char c = Peek();
+        ++i_;
+        return c;
+    }
+    void Expect(char c) {
+        if (Next() != c) Fail();
+    }
+    void SkipSpace() {
+        while (i_ < text_.size() && text_[i_] == ' ') ++i_;
+    }
+    std::string String() {
+        Expect('"');
+        std::string s;
+        for (char c = Next(); c != '"'; c = Next()) s += c == '\\' ? Next() : c;
+        return s;
+    }
+
+    const std::string& text_;
+    std::size_t number_;
+    std::size_t i_ = 0;
+};
+
 inline std::vector<Vector> LoadVectors(const std::string& file) {
     std::ifstream in(std::string(MORVANE_VECTORS_DIR) + "/" + file);
     if (!in) throw std::runtime_error("missing vector file " + file);
@@ -30,39 +89,7 @@ inline std::vector<Vector> LoadVectors(const std::string& file) {
     std::size_t number = 0;
     while (std::getline(in, text)) {
         ++number;
-        if (text.empty()) continue;
-        Vector v;
-        v.line = number;
-        std::size_t i = text.find('{') + 1;
-        auto skipSpace = [&] {
-            while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
-        };
-        auto readString = [&] {
-            std::string s;
-            for (++i; text[i] != '"'; ++i) {
-                if (text[i] == '\\') ++i;
-                s += text[i];
-            }
-            ++i;
-            return s;
-        };
-        for (skipSpace(); i < text.size() && text[i] == '"'; skipSpace()) {
-            const std::string key = readString();
-            i = text.find(':', i) + 1;
-            while (text[i] == ' ') ++i;
-            if (text[i] == '"') {
-                v.fields[key] = readString();
-            } else if (text[i] == '[') {
-                i = text.find(']', i) + 1;
-                v.fields[key] = "";
-            } else {
-                const std::size_t end = text.find_first_of(",}", i);
-                const std::string raw = text.substr(i, end - i);
-                v.fields[key] = raw == "null" ? "" : raw;
-                i = end;
-            }
-        }
-        vectors.push_back(v);
+        if (!text.empty()) vectors.push_back(TVectorLine(text, number).Parse());
     }
     return vectors;
 }

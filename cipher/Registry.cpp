@@ -49,4 +49,17 @@ const TCipherInfo* FindCipher(std::string_view name) {
     return nullptr;
 }
 
+std::string KeyRefusal(const TCipherInfo& cipher, bool encrypt, std::size_t length) {
+    if (!encrypt && !cipher.KeyRuleOnDecrypt) return {};
+    const bool tooShort = length < cipher.MinKey;
+    const bool tooLong = cipher.MaxKey != 0 && length > cipher.MaxKey;
+    if (!tooShort && !tooLong) return {};
+    const std::string title(cipher.Title);
+    if (cipher.MaxKey != 0)
+        return title + " needs a password of " + std::to_string(cipher.MinKey) + " to " +
+               std::to_string(cipher.MaxKey) + " characters";
+    if (cipher.MinKey == 1) return title + " needs a password of at least one character";
+    return title + " needs a password of at least " + std::to_string(cipher.MinKey) + " characters";
+}
+
 }  // namespace morvane

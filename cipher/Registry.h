@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cipher/CipherBase.h"
@@ -48,5 +49,10 @@ std::span<const TCipherInfo> Ciphers();
 
 // The entry named `name`, or null.
 const TCipherInfo* FindCipher(std::string_view name);
+
+// Why the cipher refuses a key of `length` characters, in the component's
+// own words ("Blowfish needs a password of 8 to 65 characters"); empty
+// when it takes it.
+std::string KeyRefusal(const TCipherInfo& cipher, bool encrypt, std::size_t length);
 
 }  // namespace morvane

@@ -1,27 +1,34 @@
 #include "cli/Commands.h"
 
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
 
 #include "cli/Password.h"
+#include "cli/Progress.h"
 #include "exec/Wipe.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/IoCodes.h"
+#include "platform/rtl/Paths.h"
 
 namespace morvane::cli {
 
 namespace {
 
-// Eight characters "!" to "}" from the system's secure random source.
+// Eight letters and digits from the system's secure random source: an IV
+// that can be pasted into a shell as it stands.
 std::string RandomIVector() {
+    static constexpr char Characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr unsigned Count = sizeof Characters - 1;  // 62
     std::string iv;
     while (iv.size() < 8) {
         unsigned char b;
         if (::getrandom(&b, 1, 0) != 1) RaiseIoError(errno, "getrandom");
-        if (b < 186) iv += static_cast<char>(33 + b % 93);  // 186 = 2 * 93: no bias
+        if (b < 4 * Count) iv += Characters[b % Count];  // 248 = 4 * 62: no bias
     }
     return iv;
 }
@@ -38,26 +45,48 @@ public:
     void Wipe(const std::string& path) override { WipeFile(path, 100); }
 };
 
+// Refusals that need no password: a directory, and an existing OUTPUT file
+// without --force. The same file as SOURCE is left to the components, which
+// refuse it in their own words. Nothing is touched.
+void CheckFiles(const Options& o) {
+    if (o.output != StandardStream && SameFile(o.source, o.output)) return;
+    struct stat st {};
+    if (o.source != StandardStream && ::stat(o.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw EFileRefused(o.source, "is a directory");
+    if (o.output == StandardStream || ::stat(o.output.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) throw EFileRefused(o.output, "is a directory; name a file as OUTPUT");
+    if (S_ISREG(st.st_mode) && !o.force) throw Exception(o.output + " exists; use --force to replace it");
+}
+
+// The random IV goes to standard error before anything is written, so that
+// it cannot be lost with a run whose output would need it.
+void AnnounceIVector(const std::string& iv) {
+    const std::string line = "IV: " + iv + "\n";
+    if (::write(STDERR_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        throw Exception("cannot write the IV to standard error; give --iv");
+}
+
 }  // namespace
 
 void RunEncryptDecrypt(const Options& o) {
     const bool encrypt = o.command == Command::Encrypt;
-    const TCipherInfo& cipher = *FindCipher(o.cipher);
+    CheckFiles(o);
 
     TJobSettings settings;
-    const bool chained = o.mode != "ecb";
     settings.Mode = ModeOf(o.mode);
-    if (chained) settings.IVector = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
+    if (settings.Mode != ECBMode) settings.IVector = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
     settings.Rounds = static_cast<std::uint8_t>(o.rounds.value_or(DefaultRounds));
     settings.Level = LevelOf(o.level.value_or("low"));
-    settings.Key = ReadPassword(o, encrypt);
+    settings.Key = ReadPassword(o);
+    if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
 
     TDirectWiper wiper;
-    TFileJob job(cipher, encrypt, o.files[0], o.files[1], settings);
+    TProgressLine progress(!o.quiet);
+    TFileJob job(*o.cipher, encrypt, o.source, o.output, settings);
     job.WipeSource = o.wipe;
     job.Wiper = &wiper;
+    job.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
     job.Run();
-    if (chained && !o.iv && !o.quiet) std::cerr << "IV: " << settings.IVector << '\n';
 }
 
 bool RunWipe(const Options& o) {

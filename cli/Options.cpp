@@ -1,35 +1,69 @@
 #include "cli/Options.h"
 
-#include <cstdlib>
+#include <getopt.h>
 
-#include "cipher/Registry.h"
+#include <cerrno>
+#include <cstdlib>
 
 namespace morvane::cli {
 
 namespace {
 
+// Long options without a short form.
+enum : int { OptIv = 256, OptPasswordFile, OptPasswordFd, OptWipe };
+
+// clang-format off
+const option LongOptions[] = {
+    {"cipher",        required_argument, nullptr, 'c'},
+    {"mode",          required_argument, nullptr, 'm'},
+    {"iv",            required_argument, nullptr, OptIv},
+    {"rounds",        required_argument, nullptr, 'r'},
+    {"level",         required_argument, nullptr, 'l'},
+    {"password-file", required_argument, nullptr, OptPasswordFile},
+    {"password-fd",   required_argument, nullptr, OptPasswordFd},
+    {"force",         no_argument,       nullptr, 'f'},
+    {"wipe",          no_argument,       nullptr, OptWipe},
+    {"quiet",         no_argument,       nullptr, 'q'},
+    {"help",          no_argument,       nullptr, 'h'},
+    {"version",       no_argument,       nullptr, 'V'},
+    {nullptr,         0,                 nullptr, 0},
+};
+// clang-format on
+
+// The leading ':' makes a missing value come back as ':', for our own message.
+constexpr const char* ShortOptions = ":c:m:r:l:fqhV";
+
 int ParseNumber(const std::string& text, const std::string& option, int low, int high) {
     char* end = nullptr;
+    errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high)
+    if (text.empty() || *end != '\0' || errno != 0 || value < low || value > high)
         throw EUsageError(option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     return static_cast<int>(value);
 }
 
-void Check(const Options& o) {
+// The option as the user wrote it, for messages.
+std::string Spelling(int c, int longIndex) {
+    if (longIndex >= 0) return std::string("--") + LongOptions[longIndex].name;
+    return std::string("-") + static_cast<char>(c);
+}
+
+void Check(Options& o, const std::vector<std::string>& operands) {
     if (o.command == Command::Wipe) {
-        if (o.files.empty()) throw EUsageError("wipe needs at least one FILE");
+        if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
+        if (o.cipher || o.mode != "ecb" || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
+            o.wipe)
+            throw EUsageError("wipe takes no option but --quiet");
+        o.files = operands;
         return;
     }
-    if (o.files.size() != 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
-    if (o.cipher.empty()) throw EUsageError("--cipher is required");
-    const TCipherInfo* cipher = FindCipher(o.cipher);
-    if (cipher == nullptr) throw EUsageError("unknown cipher '" + o.cipher + "'");
+    if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
+    if (o.cipher == nullptr) throw EUsageError("--cipher is required");
     if (o.mode != "ecb" && o.mode != "cbc" && o.mode != "cfb") throw EUsageError("--mode is ecb, cbc or cfb");
-    const bool block = cipher->Kind == TCipherKind::Block;
+    const bool block = o.cipher->Kind == TCipherKind::Block;
     if (!block && (o.mode != "ecb" || o.iv)) throw EUsageError("--mode and --iv apply to the block ciphers only");
-    if (o.rounds && !cipher->HasRounds) throw EUsageError("--rounds applies to rc5 only");
-    if (o.level && !cipher->HasLevel) throw EUsageError("--level applies to xor only");
+    if (o.rounds && !o.cipher->HasRounds) throw EUsageError("--rounds applies to rc5 only");
+    if (o.level && !o.cipher->HasLevel) throw EUsageError("--level applies to xor only");
     if (o.level && *o.level != "low" && *o.level != "medium" && *o.level != "high")
         throw EUsageError("--level is low, medium or high");
     if (o.passwordFile && o.passwordFd) throw EUsageError("--password-file and --password-fd exclude each other");
@@ -37,9 +71,27 @@ void Check(const Options& o) {
         if (o.command == Command::Decrypt) throw EUsageError("decrypt in " + o.mode + " mode needs --iv");
         if (o.quiet) throw EUsageError("--quiet would hide the random IV: give --iv");
     }
+    o.source = operands[0];
+    if (o.passwordFile && *o.passwordFile == StandardStream && o.source == StandardStream)
+        throw EUsageError("standard input cannot hold both the password and SOURCE");
+    if (o.wipe && o.source == StandardStream) throw EUsageError("--wipe needs a SOURCE file, not standard input");
+    o.output = operands.size() == 2 ? operands[1] : DefaultOutput(o);
 }
 
 }  // namespace
+
+std::string DefaultOutput(const Options& o) {
+    const std::string extension(o.cipher->Extension);
+    if (o.source != StandardStream) {
+        if (o.command == Command::Encrypt) return o.source + extension;
+        const std::size_t slash = o.source.rfind('/');
+        const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+        if (o.source.size() > nameStart + extension.size() &&
+            o.source.compare(o.source.size() - extension.size(), extension.size(), extension) == 0)
+            return o.source.substr(0, o.source.size() - extension.size());
+    }
+    throw EUsageError("cannot tell the output name; name an OUTPUT");
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options o;
@@ -49,7 +101,7 @@ Options ParseOptions(int argc, char** argv) {
         o.command = Command::Help;
         return o;
     }
-    if (command == "--version") {
+    if (command == "--version" || command == "-V") {
         o.command = Command::Version;
         return o;
     }
@@ -58,34 +110,48 @@ Options ParseOptions(int argc, char** argv) {
     else if (command == "wipe") o.command = Command::Wipe;
     else throw EUsageError("unknown command '" + command + "'");
 
-    bool onlyFiles = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (onlyFiles || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            o.files.push_back(arg);
-            continue;
+    // getopt_long sees the command as its program name and keeps permuting
+    // options and operands (so "encrypt src -c des out" works); "--" ends
+    // the options.
+    std::vector<std::string> operands;
+    ::optind = 1;
+    ::opterr = 0;
+    const int count = argc - 1;
+    char** args = argv + 1;
+    for (;;) {
+        int longIndex = -1;
+        const int c = ::getopt_long(count, args, ShortOptions, LongOptions, &longIndex);
+        if (c == -1) break;
+        const std::string value = ::optarg != nullptr ? ::optarg : "";
+        switch (c) {
+            case 'c':
+                o.cipher = FindCipher(value);
+                if (o.cipher == nullptr) throw EUsageError("unknown cipher '" + value + "'");
+                break;
+            case 'm': o.mode = value; break;
+            case OptIv: o.iv = value; break;
+            case 'r': o.rounds = ParseNumber(value, Spelling(c, longIndex), 0, 255); break;
+            case 'l': o.level = value; break;
+            case OptPasswordFile: o.passwordFile = value; break;
+            case OptPasswordFd: o.passwordFd = ParseNumber(value, Spelling(c, longIndex), 0, 1 << 20); break;
+            case 'f': o.force = true; break;
+            case OptWipe: o.wipe = true; break;
+            case 'q': o.quiet = true; break;
+            case 'h': o.command = Command::Help; return o;
+            case 'V': o.command = Command::Version; return o;
+            case ':': {
+                const char* arg = args[::optind - 1];
+                throw EUsageError(std::string(arg) + " needs a value");
+            }
+            default: {
+                const std::string arg =
+                    ::optopt != 0 ? std::string("-") + static_cast<char>(::optopt) : std::string(args[::optind - 1]);
+                throw EUsageError("unknown option " + arg);
+            }
         }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        if (o.command == Command::Wipe) throw EUsageError("wipe takes no option " + arg);
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw EUsageError(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--cipher") o.cipher = value();
-        else if (arg == "--mode") o.mode = value();
-        else if (arg == "--iv") o.iv = value();
-        else if (arg == "--rounds") o.rounds = ParseNumber(value(), arg, 0, 255);
-        else if (arg == "--level") o.level = value();
-        else if (arg == "--password-file") o.passwordFile = value();
-        else if (arg == "--password-fd") o.passwordFd = ParseNumber(value(), arg, 0, 1 << 20);
-        else if (arg == "--wipe") o.wipe = true;
-        else if (arg == "--quiet") o.quiet = true;
-        else throw EUsageError("unknown option " + arg);
     }
-    Check(o);
+    for (int i = ::optind; i < count; ++i) operands.emplace_back(args[i]);
+    Check(o, operands);
     return o;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/Registry.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace morvane::cli {
@@ -15,23 +16,44 @@ public:
     using Exception::Exception;
 };
 
+// A file the command refuses before touching anything; shown as "NAME: message".
+class EFileRefused : public Exception {
+public:
+    EFileRefused(std::string path, const std::string& message) : Exception(message), path_(std::move(path)) {}
+    const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+};
+
 enum class Command { Encrypt, Decrypt, Wipe, Help, Version };
+
+// "-" as SOURCE or OUTPUT: standard input or output.
+inline constexpr const char* StandardStream = "-";
 
 struct Options {
     Command command = Command::Help;
-    std::string cipher;
+    const TCipherInfo* cipher = nullptr;
     std::string mode = "ecb";
     std::optional<std::string> iv;  // as typed (UTF-8)
     std::optional<int> rounds;
     std::optional<std::string> level;
     std::optional<std::string> passwordFile;
     std::optional<int> passwordFd;
+    bool force = false;
     bool wipe = false;
     bool quiet = false;
-    std::vector<std::string> files;  // SOURCE OUTPUT, or the files to wipe
+    std::string source;              // encrypt and decrypt
+    std::string output;              // named or derived from SOURCE
+    std::vector<std::string> files;  // wipe
 };
 
 // Raises EUsageError for anything it cannot accept.
 Options ParseOptions(int argc, char** argv);
+
+// OUTPUT when it is left out: SOURCE plus the cipher's extension when
+// encrypting, SOURCE without it when decrypting. Raises EUsageError when
+// no name follows from SOURCE.
+std::string DefaultOutput(const Options& o);
 
 }  // namespace morvane::cli

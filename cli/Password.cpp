@@ -5,24 +5,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <iostream>
 
+#include "cli/Signals.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/IoCodes.h"
-#include "platform/rtl/WipeMemory.h"
 
 namespace morvane::cli {
 
 namespace {
 
-// The first line of `fd` without its line ending (LF or CR LF).
-std::string ReadLine(int fd, const std::string& name) {
+[[noreturn]] void CannotRead(const std::string& from, int err) {
+    throw Exception("cannot read the password from " + from + ": " + std::strerror(err));
+}
+
+// The first line of `fd` without its line ending (LF or CR LF), at most
+// MaxPasswordLine bytes: a source without line ends (/dev/zero) is refused
+// instead of read for ever.
+std::string ReadLine(int fd, const std::string& from) {
     std::string line;
     char c;
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RaiseIoError(errno, name);
+        if (n < 0) {
+            const int err = errno;
+            WipeString(line);
+            CannotRead(from, err);
+        }
         if (n == 0 || c == '\n') break;
+        if (line.size() == MaxPasswordLine) {
+            WipeString(line);
+            throw Exception("the password in " + from + " is longer than " + std::to_string(MaxPasswordLine) +
+                            " bytes");
+        }
         line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -35,6 +52,8 @@ public:
         if (fd_ < 0) throw EUsageError("no terminal to ask for the password: use --password-file or --password-fd");
     }
     ~Terminal() { ::close(fd_); }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
 
     std::string Ask(const char* prompt) {
         Say(prompt);
@@ -43,21 +62,26 @@ public:
         if (isTty) {
             termios quiet = saved;
             quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+            RememberTerminal(fd_, saved);  // a signal at the prompt gives the echo back
             ::tcsetattr(fd_, TCSAFLUSH, &quiet);
         }
         std::string line;
         try {
-            line = ReadLine(fd_, "/dev/tty");
+            line = ReadLine(fd_, "the terminal");
         } catch (...) {
-            if (isTty) ::tcsetattr(fd_, TCSAFLUSH, &saved);
+            Restore(isTty, saved);
             throw;
         }
-        if (isTty) ::tcsetattr(fd_, TCSAFLUSH, &saved);
-        Say("\n");
+        Restore(isTty, saved);
         return line;
     }
 
 private:
+    void Restore(bool isTty, const termios& saved) {
+        if (isTty) ::tcsetattr(fd_, TCSAFLUSH, &saved);
+        ForgetTerminal();
+        Say("\n");
+    }
     void Say(const std::string& text) {
         if (::write(fd_, text.data(), text.size()) < 0) { /* the prompt is a courtesy */
         }
@@ -76,37 +100,64 @@ std::string ToKeyText(std::string utf8) {
     }
 }
 
+// The length rule, and the notes on what of the password counts.
+void CheckKey(const Options& o, const std::string& key) {
+    const bool encrypt = o.command == Command::Encrypt;
+    const std::string refusal = KeyRefusal(*o.cipher, encrypt, key.size());
+    if (!refusal.empty()) throw Exception(refusal);
+    if (o.quiet) return;
+    if (key.empty()) std::cerr << "morvane-cli: note: the password is empty\n";
+    const std::size_t used = o.cipher->UsedKey;
+    if (used != 0 && key.size() > used)
+        std::cerr << "morvane-cli: note: " << o.cipher->Title << " uses only the first " << used << " of the "
+                  << key.size() << " characters of the password\n";
+}
+
 }  // namespace
 
-std::string ReadPassword(const Options& options, bool confirm) {
-    if (options.passwordFd)
-        return ToKeyText(ReadLine(*options.passwordFd, "descriptor " + std::to_string(*options.passwordFd)));
-    if (options.passwordFile) {
-        if (*options.passwordFile == "-") return ToKeyText(ReadLine(0, "standard input"));
-        const int fd = ::open(options.passwordFile->c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) RaiseIoError(errno, *options.passwordFile);
+std::string ReadPassword(const Options& o) {
+    std::string key;
+    if (o.passwordFd) {
+        key = ToKeyText(ReadLine(*o.passwordFd, "descriptor " + std::to_string(*o.passwordFd)));
+    } else if (o.passwordFile && *o.passwordFile == StandardStream) {
+        key = ToKeyText(ReadLine(0, "standard input"));
+    } else if (o.passwordFile) {
+        const int fd = ::open(o.passwordFile->c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) RaiseIoError(errno, *o.passwordFile);
         try {
-            std::string line = ReadLine(fd, *options.passwordFile);
-            ::close(fd);
-            return ToKeyText(std::move(line));
+            key = ToKeyText(ReadLine(fd, *o.passwordFile));
         } catch (...) {
             ::close(fd);
             throw;
         }
-    }
-
-    Terminal terminal;
-    std::string first = terminal.Ask("Password: ");
-    if (confirm) {
-        std::string second = terminal.Ask("Password again: ");
-        const bool same = first == second;
-        WipeString(second);
-        if (!same) {
-            WipeString(first);
-            throw Exception("Passwords did not match.");
+        ::close(fd);
+    } else {
+        Terminal terminal;
+        key = ToKeyText(terminal.Ask("Password: "));
+        try {
+            CheckKey(o, key);
+        } catch (...) {
+            WipeString(key);
+            throw;
         }
+        if (o.command == Command::Encrypt) {
+            std::string again = ToKeyText(terminal.Ask("Password again: "));
+            const bool same = again == key;
+            WipeString(again);
+            if (!same) {
+                WipeString(key);
+                throw Exception("Passwords did not match.");
+            }
+        }
+        return key;
     }
-    return ToKeyText(std::move(first));
+    try {
+        CheckKey(o, key);
+    } catch (...) {
+        WipeString(key);
+        throw;
+    }
+    return key;
 }
 
 }  // namespace morvane::cli

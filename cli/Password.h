@@ -9,8 +9,12 @@
 
 namespace morvane::cli {
 
+// The longest first line a password file or descriptor may hold.
+inline constexpr std::size_t MaxPasswordLine = 4096;
+
 // The password as the key's 8-bit characters (Windows-1252). At the
-// terminal it is asked twice when `confirm` is set.
-std::string ReadPassword(const Options& options, bool confirm);
+// terminal it is asked twice when encrypting; the cipher's length rule is
+// checked on the first entry, before the second is asked.
+std::string ReadPassword(const Options& options);
 
 }  // namespace morvane::cli

@@ -7,44 +7,58 @@ namespace morvane::cli {
 namespace {
 
 constexpr const char* Usage = R"(Usage:
-  morvane-cli encrypt|decrypt --cipher NAME [--mode ecb|cbc|cfb] [--iv TEXT] [--rounds N]
-              [--level low|medium|high] [--password-file FILE | --password-fd N]
-              [--wipe] [--quiet] SOURCE OUTPUT
-  morvane-cli wipe FILE...
-  morvane-cli --help | --version
+  morvane-cli encrypt|decrypt -c NAME [-m ecb|cbc|cfb] [--iv TEXT] [-r N] [-l LEVEL]
+              [--password-file FILE | --password-fd N] [-f] [-q] [--wipe] SOURCE [OUTPUT]
+  morvane-cli wipe [-q] FILE...
+  morvane-cli -h | --help
+  morvane-cli -V | --version
 )";
 
 constexpr const char* Options = R"(
 Encrypts or decrypts SOURCE into OUTPUT with a password, as the Morvane
-windows do; the output has no header. OUTPUT appears only when complete.
+windows do. The output has no header: block ciphers add up to 7 zero bytes
+to the last block in ECB and CBC, and decryption keeps them. OUTPUT appears
+only when it is complete.
+
+SOURCE - reads standard input; OUTPUT - writes standard output (encrypted
+data is never written to a terminal). Without OUTPUT, encrypt writes SOURCE
+plus the cipher's extension and decrypt removes it. An existing OUTPUT file
+is replaced only with --force.
 
 Options:
-  --cipher NAME         one of the ciphers below
-  --mode MODE           ecb (default), cbc or cfb; block ciphers only
-  --iv TEXT             the initialisation vector text for cbc and cfb; without
-                        it, encrypt makes a random one and prints "IV: TEXT"
-                        on standard error (decrypt needs it)
-  --rounds N            rc5 rounds, 0 to 255 (default 8)
-  --level LEVEL         xor security level: low (default), medium or high
-  --password-file FILE  read the password from the first line of FILE
-                        (- is standard input)
-  --password-fd N       read the password from the first line of descriptor N
-                        Without either, the password is asked at the terminal
-                        (twice when encrypting). It is never an argument.
-  --wipe                after success, and once OUTPUT reads back to SOURCE,
-                        destroy SOURCE with the wiper. A wrong password is
-                        not detected: decrypt --wipe with a wrong password
-                        destroys the only good copy
-  --quiet               print nothing but errors (needs --iv in cbc and cfb)
+  -c, --cipher NAME         one of the ciphers below
+  -m, --mode MODE           ecb (default), cbc or cfb; block ciphers only
+      --iv TEXT             the IV text for cbc and cfb; without it, encrypt
+                            makes a random one of 8 letters and digits and
+                            prints "IV: TEXT" on standard error before it
+                            starts (decrypt needs it)
+  -r, --rounds N            rc5 rounds, 0 to 255 (default 8)
+  -l, --level LEVEL         xor security level: low (default), medium or high
+      --password-file FILE  read the password from the first line of FILE
+                            (- is standard input, unless SOURCE is)
+      --password-fd N       read the password from the first line of
+                            descriptor N. Without either, the password is
+                            asked at the terminal (twice when encrypting); it
+                            is never an argument
+  -f, --force               replace an existing OUTPUT file
+  -q, --quiet               no notes and no progress line
+      --wipe                after success, once OUTPUT reads back to SOURCE,
+                            destroy SOURCE with the wiper
+  --                        ends the options
 
-  wipe FILE...          destroy each FILE: overwrite, verify, rename, remove
+  wipe FILE...              destroy each FILE: overwrite, verify, rename,
+                            remove; see raze --help for what that cannot reach
 )";
 
 constexpr const char* Footer = R"(
-Exit status: 0 done, 1 the operation failed, 2 usage error.
+Exit status:
+  0      done
+  1      the operation failed; an existing OUTPUT is as it was
+  2      the command line was not understood
+  128+N  ended by signal N; nothing is left behind
 
 Example:
-  morvane-cli encrypt --cipher blowfish --mode cbc plan.txt plan.bf
+  morvane-cli encrypt -c blowfish -m cbc plan.txt plan.bf
 )";
 
 // One line per cipher: its name, its extension and its password rule.

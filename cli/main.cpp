@@ -1,9 +1,11 @@
 // morvane-cli: the command-line companion of the Morvane windows, on the
 // same core components.
+#include <cstring>
 #include <iostream>
 
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/Signals.h"
 #include "cli/Usage.h"
 #include "exec/Wipe.h"
 
@@ -12,44 +14,59 @@ using namespace morvane::cli;
 
 namespace {
 
+// Exit statuses (128 + N after signal N: cli/Signals.cpp).
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int Misused = 2;
+
 // Every diagnostic in one form: "morvane-cli: [NAME: ]message".
 void Complain(const std::string& name, const std::string& message) {
     std::cerr << "morvane-cli: " << (name.empty() ? "" : name + ": ") << message << '\n';
 }
 
+// The I/O table's text, with the system's reason where the table has none
+// (codes from 1000 up carry the errno).
+std::string Describe(const EInOutError& e) {
+    if (e.ErrorCode() < 1000) return e.Message();
+    return e.Message() + " (" + std::strerror(e.ErrorCode() - 1000) + ")";
+}
+
+int Misuse(const EUsageError& e) {
+    Complain("", e.Message());
+    std::cerr << UsageText();
+    return Misused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallSignalHandlers();
     Options options;
     try {
         options = ParseOptions(argc, argv);
     } catch (const EUsageError& e) {
-        Complain("", e.Message());
-        std::cerr << UsageText();
-        return 2;
+        return Misuse(e);
     }
 
-    const std::string subject = options.files.empty() ? "" : options.files[0];
     try {
         switch (options.command) {
-            case Command::Help: std::cout << HelpText(); return 0;
-            case Command::Version: std::cout << "morvane-cli 2.0\n"; return 0;
-            case Command::Wipe: return RunWipe(options) ? 0 : 1;
+            case Command::Help: std::cout << HelpText(); return Done;
+            case Command::Version: std::cout << "morvane-cli 2.0\n"; return Done;
+            case Command::Wipe: return RunWipe(options) ? Done : Failed;
             case Command::Encrypt:
-            case Command::Decrypt: RunEncryptDecrypt(options); return 0;
+            case Command::Decrypt: RunEncryptDecrypt(options); return Done;
         }
     } catch (const EUsageError& e) {
-        Complain("", e.Message());
-        std::cerr << UsageText();
-        return 2;
-    } catch (const EWipeError& e) {
-        Complain("", e.Message());
+        return Misuse(e);
     } catch (const EInOutError& e) {
-        Complain(e.Path().empty() ? subject : e.Path(), e.Message());
+        Complain(e.Path(), Describe(e));
+    } catch (const EFileRefused& e) {
+        Complain(e.Path(), e.Message());
     } catch (const Exception& e) {
-        Complain(subject, e.Message());
+        // The components' and the job's own texts, about no single file.
+        Complain("", e.Message());
     } catch (const std::exception& e) {
-        Complain(subject, e.what());
+        Complain("", e.what());
     }
-    return 1;
+    return Failed;
 }

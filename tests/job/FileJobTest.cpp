@@ -146,5 +146,32 @@ TEST(CipherList, EveryCipherHasItsNameExtensionAndComponent) {
     EXPECT_EQ(FindCipher("aes"), nullptr);
 }
 
+// The list's key rule says what the components themselves refuse, so the
+// command line can check a password before anything runs.
+TEST(CipherList, KeyRefusalsAreTheComponentsOwn) {
+    const Bytes block(8, 0x42);
+    for (const auto& c : Ciphers()) {
+        if (c.Make == nullptr) continue;
+        for (std::size_t length : {0, 1, 7, 8, 16, 65, 66, 255})
+            for (bool encrypt : {true, false}) {
+                SCOPED_TRACE(std::string(c.Name) + " length " + std::to_string(length) + (encrypt ? " encrypt" : ""));
+                auto cipher = c.Make(DefaultRounds);
+                cipher->SetKey(std::string(length, 'k'));
+                cipher->SetInputType(SourceByteArray);
+                Bytes out(8);
+                cipher->InputPointer = block.data();
+                cipher->OutputPointer = out.data();
+                cipher->SetInputLength(8);
+                std::string refused;
+                try {
+                    encrypt ? cipher->Encrypt(false) : cipher->Decrypt(false);
+                } catch (const ECryptoError& e) {
+                    refused = e.Message();
+                }
+                EXPECT_EQ(refused, KeyRefusal(c, encrypt, length));
+            }
+    }
+}
+
 }  // namespace
 }  // namespace morvane

@@ -1,0 +1,42 @@
+#include "cli/Signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace morvane::cli {
+
+namespace {
+
+// Read by the handler: only lock-free atomics and a settings copy that is
+// written before the descriptor is published.
+termios savedTerminal{};
+std::atomic<int> terminalFd{-1};
+
+void OnSignal(int signal) {
+    const int fd = terminalFd.load();
+    if (fd >= 0) {
+        ::tcsetattr(fd, TCSANOW, &savedTerminal);
+        [[maybe_unused]] const ssize_t n = ::write(fd, "\n", 1);
+    }
+    ::_exit(128 + signal);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    ::sigfillset(&action.sa_mask);  // one handler at a time
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::sigaction(s, &action, nullptr);
+}
+
+void RememberTerminal(int fd, const termios& saved) {
+    savedTerminal = saved;
+    terminalFd.store(fd);
+}
+
+void ForgetTerminal() { terminalFd.store(-1); }
+
+}  // namespace morvane::cli

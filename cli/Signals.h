@@ -1,0 +1,18 @@
+// What morvane-cli does when a signal ends it: the terminal gets its echo
+// back if the password prompt had turned it off, no temporary file stays
+// behind, and the exit status is 128 + the signal's number.
+#pragma once
+
+#include <termios.h>
+
+namespace morvane::cli {
+
+// For SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ.
+void InstallSignalHandlers();
+
+// The password prompt's terminal while its echo is off, and its settings
+// to restore.
+void RememberTerminal(int fd, const termios& saved);
+void ForgetTerminal();
+
+}  // namespace morvane::cli

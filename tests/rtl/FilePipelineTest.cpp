@@ -1,0 +1,208 @@
+// The pipeline gives the bytes of one pass in order, whatever the buffer,
+// thread and segment boundaries; it stops every thread on any failure and
+// keeps no more than its ring of buffers in flight.
+#include "platform/rtl/FilePipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/rtl/Exceptions.h"
+#include "support/TempDir.h"
+
+namespace morvane {
+namespace {
+
+using test::Bytes;
+
+// Small buffers, so that a few kilobytes cross many of them.
+constexpr std::size_t Granule = 16;
+constexpr std::size_t Buffer = 4 * Granule;
+constexpr std::size_t Context = 8;
+
+// A source and a sink in memory that count what they see.
+struct Files {
+    explicit Files(Bytes in) : input(std::move(in)) {}
+
+    void Attach(TFilePipeline& p) {
+        p.BufferSize = Buffer;
+        p.Granule = Granule;
+        p.MinSegment = Granule;
+        p.Read = [this](void* buffer, std::size_t count) {
+            const std::size_t n = std::min(count, input.size() - offset);
+            std::memcpy(buffer, input.data() + offset, n);
+            offset += n;
+            const int ahead = ++reads - writes.load();
+            maxAhead = std::max(maxAhead.load(), ahead);
+            if (failRead && reads == 3) throw std::runtime_error("read failed");
+            return n;
+        };
+        p.Write = [this](const void* buffer, std::size_t count) {
+            const auto* b = static_cast<const std::uint8_t*>(buffer);
+            output.insert(output.end(), b, b + count);
+            ++writes;
+            if (failWrite && writes == 2) throw std::runtime_error("write failed");
+        };
+    }
+
+    Bytes input, output;
+    std::size_t offset = 0;
+    std::atomic<int> reads{0}, writes{0}, maxAhead{0};
+    bool failRead = false, failWrite = false;
+};
+
+// Serial: a running sum, which any reordering or repetition would change.
+Bytes RunningSum(Bytes data, std::uint8_t& sum) {
+    for (auto& b : data) b = sum = static_cast<std::uint8_t>(sum + b);
+    return data;
+}
+
+// Segment: each byte combined with the input byte Context before it, as
+// chaining modes combine a block with the ciphertext before it.
+Bytes WithPrevious(const Bytes& in, const Bytes& context) {
+    Bytes all = context;
+    all.insert(all.end(), in.begin(), in.end());
+    Bytes out(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) out[i] = static_cast<std::uint8_t>(in[i] ^ (all[i] * 7 + 1));
+    return out;
+}
+
+Bytes Padded(Bytes b, std::size_t to) {
+    b.resize((b.size() + to - 1) / to * to, 0);
+    return b;
+}
+
+const std::size_t Sizes[] = {0, 1, Granule - 1, Granule, Buffer - 1, Buffer, Buffer + 1, 3 * Buffer + 5, 40 * Buffer};
+
+TEST(FilePipeline, SerialTransformSeesTheStreamInOrderWithTheLastBufferPadded) {
+    for (std::size_t size : Sizes)
+        for (bool readAhead : {true, false}) {
+            SCOPED_TRACE("size " + std::to_string(size) + (readAhead ? "" : " without read-ahead"));
+            Files files(test::RandomBytes(size, static_cast<std::uint32_t>(size)));
+            TFilePipeline p;
+            files.Attach(p);
+            p.PadTo = 8;
+            p.ReadAhead = readAhead;
+            std::uint8_t sum = 0;
+            p.Serial = [&](std::uint8_t* data, std::size_t n) {
+                Bytes part = RunningSum(Bytes(data, data + n), sum);
+                std::memcpy(data, part.data(), n);
+            };
+            std::vector<std::uint64_t> progress;
+            p.Progress = [&](std::uint64_t done) { progress.push_back(done); };
+            const auto result = p.Run();
+            std::uint8_t expectedSum = 0;
+            EXPECT_EQ(files.output, RunningSum(Padded(files.input, 8), expectedSum));
+            EXPECT_EQ(result.Read, size);
+            EXPECT_EQ(result.Written, files.output.size());
+            ASSERT_FALSE(progress.empty());
+            EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+            EXPECT_EQ(progress.back(), size) << "progress counts source bytes, not padding";
+            EXPECT_LE(files.maxAhead, static_cast<int>(TFilePipeline::Buffers) + 1) << "memory stays bounded";
+        }
+}
+
+TEST(FilePipeline, SegmentsOnAnyNumberOfThreadsGetTheInputBeforeThemAndLeaveTheLastAsContext) {
+    const Bytes start = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (unsigned threads : {1u, 2u, 3u, 8u})
+        for (std::size_t size : Sizes) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, size " + std::to_string(size));
+            Files files(test::RandomBytes(size, 7));
+            TFilePipeline p;
+            files.Attach(p);
+            p.Threads = threads;
+            p.Context = start;
+            std::mutex mutex;
+            std::set<std::thread::id> workers;
+            p.Segment = [&](std::uint8_t* data, std::size_t n, const std::uint8_t* before) {
+                const Bytes out = WithPrevious(Bytes(data, data + n), Bytes(before, before + Context));
+                std::memcpy(data, out.data(), n);
+                std::lock_guard lock(mutex);
+                workers.insert(std::this_thread::get_id());
+            };
+            p.Run();
+            EXPECT_EQ(files.output, WithPrevious(files.input, start));
+            Bytes all = start;
+            all.insert(all.end(), files.input.begin(), files.input.end());
+            EXPECT_EQ(p.Context, Bytes(all.end() - Context, all.end()));
+            EXPECT_LE(workers.size(), threads);
+        }
+}
+
+// Whatever fails, Run returns with the exception and no thread left behind
+// (the sanitizer build sees a thread that outlives its pass).
+TEST(FilePipeline, AnyFailureStopsThePassAndPassesOn) {
+    const Bytes input = test::RandomBytes(50 * Buffer, 3);
+    auto run = [&](Files& files, auto configure) {
+        TFilePipeline p;
+        files.Attach(p);
+        p.Threads = 4;
+        p.Segment = [](std::uint8_t*, std::size_t, const std::uint8_t*) {};
+        configure(p);
+        p.Run();
+    };
+    {
+        Files files(input);
+        files.failRead = true;
+        EXPECT_THROW(run(files, [](TFilePipeline&) {}), std::runtime_error);
+    }
+    {
+        Files files(input);
+        files.failWrite = true;
+        EXPECT_THROW(run(files, [](TFilePipeline&) {}), std::runtime_error);
+    }
+    {
+        Files files(input);
+        EXPECT_THROW(run(files,
+                         [](TFilePipeline& p) {
+                             p.Progress = [](std::uint64_t done) {
+                                 if (done >= 3 * Buffer) throw EAbort();
+                             };
+                         }),
+                     EAbort);
+        EXPECT_LT(files.output.size(), input.size()) << "a stop ends the pass early";
+    }
+    {
+        Files files(input);
+        std::atomic<int> calls{0};
+        EXPECT_THROW(run(files,
+                         [&](TFilePipeline& p) {
+                             p.Segment = [&](std::uint8_t*, std::size_t, const std::uint8_t*) {
+                                 if (++calls == 9) throw std::runtime_error("segment failed");
+                             };
+                         }),
+                     std::runtime_error);
+    }
+}
+
+TEST(FilePipeline, ASmallSourceStartsNoThread) {
+    Files files(test::RandomBytes(1000, 5));
+    TFilePipeline p;
+    files.Attach(p);
+    p.BufferSize = TFilePipeline::DefaultBufferSize;
+    p.Granule = 4096;
+    p.MinSegment = 64 * 1024;
+    p.Threads = 8;
+    std::set<std::thread::id> seen;
+    const Bytes context(Context, 0);
+    p.Context = context;
+    p.Segment = [&](std::uint8_t*, std::size_t, const std::uint8_t*) { seen.insert(std::this_thread::get_id()); };
+    p.Write = [&](const void*, std::size_t) { seen.insert(std::this_thread::get_id()); };
+    p.Run();
+    EXPECT_EQ(seen, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST(FilePipeline, AvailableCoresFollowTheAffinity) {
+    cpu_set_t set;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(TFilePipeline::AvailableCores(), static_cast<unsigned>(CPU_COUNT(&set)));
+}
+
+}  // namespace
+}  // namespace morvane

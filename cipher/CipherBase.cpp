@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SafeOutput.h"
@@ -76,43 +77,100 @@ void TCrypto::FilePass(bool encrypt) {
     source.Reset(FInputFilePath);  // before the output exists: a missing source leaves it untouched
     TSafeOutput output(FOutputFilePath);
     const std::uint64_t total = source.FileSize();
-    std::uint64_t done = 0;
 
-    // The chunks pass through DataBuffer 4096 bytes at a time, as the data
-    // passes expect; the files are read and written in larger blocks, which
-    // saves most of the system calls.
-    std::vector<std::uint8_t> in(IoBlockSize), out;
-    out.reserve(IoBlockSize + ChunkSize);
-    std::size_t have = 0, used = 0;
-    bool atEnd = false;
+    // The pipeline cuts the stream at multiples of ChunkSize and pads only
+    // the end, so its output is byte for byte that of a pass through
+    // DataBuffer one chunk at a time.
+    TFilePipeline pipeline;
+    pipeline.Granule = ChunkSize;
+    pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
+    pipeline.ReadAhead = source.IsRegular();  // a pipe's read may block: keep it on this thread
+    pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
+    pipeline.Write = [&output](const void* buffer, std::size_t count) { output.Write(buffer, count); };
+    pipeline.Progress = [this, total](std::uint64_t done) {
+        if (OnProgress) OnProgress(done, total);
+    };
+    SetUpPipeline(pipeline, encrypt);
+    const TFilePipeline::TResult result = pipeline.Run();
 
-    for (;;) {
-        if (used == have && !atEnd) {
-            have = source.BlockRead(in.data(), in.size());
-            used = 0;
-            atEnd = have < in.size();
-        }
-        const std::size_t n = std::min(ChunkSize, have - used);
-        std::memcpy(DataBuffer, in.data() + used, n);
-        used += n;
+    // What a chunk-by-chunk pass leaves: the register, the last chunk's
+    // processed length (0 after a whole last chunk) and the pointers.
+    const bool decryptChained = !encrypt && (FCipherMode == CBCMode || FCipherMode == CFBMode) && BlockSize != 0;
+    if (decryptChained) std::memcpy(FeedbackRegister.get(), pipeline.Context.data(), BlockSize);
+    std::size_t last = static_cast<std::size_t>(result.Read % ChunkSize);
+    if (BlockSize != 0 && FCipherMode != CFBMode) last = (last + BlockSize - 1) / BlockSize * BlockSize;
+    FInputLength = static_cast<std::uint16_t>(last);
+    InputPointer = DataBuffer;
+    OutputPointer = DataBuffer;
+
+    source.Close();
+    output.Commit();
+}
+
+// The transform of each mode: in parallel where every block depends only on
+// the input (ECB both ways, CBC and CFB decryption), serially otherwise.
+void TCrypto::SetUpPipeline(TFilePipeline& p, bool encrypt) {
+    const std::size_t bs = BlockSize;
+    if (bs == 0) {
+        p.Serial = [this, encrypt](std::uint8_t* data, std::size_t n) { StreamRun(encrypt, data, n); };
+        return;
+    }
+    if (FCipherMode != CFBMode) p.PadTo = bs;
+    switch (FCipherMode) {
+        case ECBMode:
+            p.Segment = [this, encrypt, bs](std::uint8_t* data, std::size_t n, const std::uint8_t*) {
+                encrypt ? EncipherBlocks(data, n / bs) : DecipherBlocks(data, n / bs);
+            };
+            return;
+        case CBCMode:
+            if (encrypt) {
+                p.Serial = [this, bs](std::uint8_t* data, std::size_t n) {
+                    EncipherCBC(data, n / bs, FeedbackRegister.get());
+                };
+                return;
+            }
+            p.Context.assign(FeedbackRegister.get(), FeedbackRegister.get() + bs);
+            p.Segment = [this, bs](std::uint8_t* data, std::size_t n, const std::uint8_t* before) {
+                std::uint8_t reg[sizeof BlockBuffer];
+                std::memcpy(reg, before, bs);
+                DecipherCBC(data, n / bs, reg);
+            };
+            return;
+        case CFBMode:
+            if (encrypt) {
+                p.Serial = [this, bs](std::uint8_t* data, std::size_t n) {
+                    EncipherCFB(data, n / bs, FeedbackRegister.get());
+                    CFBTail(data + n / bs * bs, n % bs, true);
+                };
+                return;
+            }
+            p.Context.assign(FeedbackRegister.get(), FeedbackRegister.get() + bs);
+            p.Segment = [this, bs](std::uint8_t* data, std::size_t n, const std::uint8_t* before) {
+                std::uint8_t reg[sizeof BlockBuffer];
+                std::memcpy(reg, before, bs);
+                DecipherCFB(data, n / bs, reg);
+                // A short last segment: the first bytes of E(the last ciphertext block).
+                if (const std::size_t tail = n % bs; tail != 0) {
+                    EncipherBlocks(reg, 1);
+                    for (std::size_t i = 0; i < tail; ++i) data[n / bs * bs + i] ^= reg[i];
+                }
+            };
+            return;
+    }
+}
+
+void TCrypto::StreamRun(bool encrypt, std::uint8_t* data, std::size_t length) {
+    while (length > 0) {
+        const std::size_t n = std::min(length, ChunkSize);
+        std::memcpy(DataBuffer, data, n);
         FInputLength = static_cast<std::uint16_t>(n);
         InputPointer = DataBuffer;
         OutputPointer = DataBuffer;
         encrypt ? EncryptData() : DecryptData();
-        out.insert(out.end(), DataBuffer, DataBuffer + FInputLength);
-        done += n;
-
-        const bool last = n != ChunkSize;  // a file of whole chunks ends with an empty one
-        if (out.size() >= IoBlockSize || last) {
-            output.Write(out.data(), out.size());
-            out.clear();
-            if (OnProgress) OnProgress(done, total);
-        }
-        if (last) break;
+        std::memcpy(data, DataBuffer, n);
+        data += n;
+        length -= n;
     }
-
-    source.Close();
-    output.Commit();
 }
 
 void TCrypto::EncryptData() {
@@ -239,11 +297,9 @@ void TCrypto::UpdateRegister(const std::uint8_t* cipher, std::size_t n) {
     std::memcpy(r + BlockSize - n, cipher, n);
 }
 
-// The last segment of fewer than BlockSize bytes, at OutputPointer + p.
-void TCrypto::CFBTail(std::size_t p, bool encrypt) {
-    const std::size_t n = FInputLength - p;
+// A last segment of n < BlockSize bytes at `out`, in place.
+void TCrypto::CFBTail(std::uint8_t* out, std::size_t n, bool encrypt) {
     if (n == 0) return;
-    std::uint8_t* const out = OutputPointer + p;
     std::memcpy(BlockBuffer, FeedbackRegister.get(), BlockSize);
     EncipherBlock();
     std::uint8_t cipher[sizeof BlockBuffer];
@@ -257,14 +313,14 @@ void TCrypto::EncryptCFB() {
     if (OutputPointer != DataBuffer) std::memmove(OutputPointer, DataBuffer, FInputLength);
     const std::size_t whole = FInputLength / BlockSize;
     EncipherCFB(OutputPointer, whole, FeedbackRegister.get());
-    CFBTail(whole * BlockSize, true);
+    CFBTail(OutputPointer + whole * BlockSize, FInputLength - whole * BlockSize, true);
 }
 
 void TCrypto::DecryptCFB() {
     if (OutputPointer != DataBuffer) std::memmove(OutputPointer, DataBuffer, FInputLength);
     const std::size_t whole = FInputLength / BlockSize;
     DecipherCFB(OutputPointer, whole, FeedbackRegister.get());
-    CFBTail(whole * BlockSize, false);
+    CFBTail(OutputPointer + whole * BlockSize, FInputLength - whole * BlockSize, false);
 }
 
 }  // namespace morvane

@@ -30,13 +30,14 @@
 
 namespace morvane {
 
+class TFilePipeline;
+
 enum TSourceType : std::uint8_t { SourceFile, SourceByteArray, SourceString };
 enum TCipherMode : std::uint8_t { ECBMode, CBCMode, CFBMode };
 
 class TCrypto {
 public:
     static constexpr std::size_t ChunkSize = 4096;
-    static constexpr std::size_t IoBlockSize = 16 * ChunkSize;  // bytes per read and write of a file pass
 
     virtual ~TCrypto();
     TCrypto(const TCrypto&) = delete;
@@ -74,10 +75,14 @@ public:
     const std::uint8_t* InputPointer = nullptr;
     std::uint8_t* OutputPointer = nullptr;
 
-    // Called during a file pass, after each block of IoBlockSize bytes, with
-    // the source bytes done and the source size (0 when unknown). It may raise EAbort to stop the pass;
-    // the output is then not created.
+    // Called during a file pass, after each buffer of the pipeline, with
+    // the source bytes done and the source size (0 when unknown). It may
+    // raise EAbort to stop the pass; the output is then not created.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
+
+    // Threads for the modes that run in parallel in a file pass (ECB both
+    // ways, CBC and CFB decryption); 0: every core the process may use.
+    unsigned Threads = 0;
 
 protected:
     TCrypto() = default;
@@ -111,6 +116,12 @@ protected:
     void DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg);
     void DecipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg);
 
+    // A stream cipher's data pass over a run of any length in place, for the
+    // file pass. The default goes through DataBuffer and EncryptData or
+    // DecryptData a chunk at a time; a stream cipher overrides it to work on
+    // the run directly.
+    virtual void StreamRun(bool encrypt, std::uint8_t* data, std::size_t length);
+
     // True while Encrypt runs (SetupKey may refuse a key only for encryption).
     bool Encrypting() const { return FEncrypting; }
 
@@ -132,7 +143,8 @@ private:
     void EncryptCFB();
     void DecryptCFB();
     void UpdateRegister(const std::uint8_t* cipher, std::size_t n);
-    void CFBTail(std::size_t p, bool encrypt);
+    void CFBTail(std::uint8_t* data, std::size_t n, bool encrypt);
+    void SetUpPipeline(TFilePipeline& pipeline, bool encrypt);
 
     TShortString FIVector;
     TSourceType FInputType = SourceFile;

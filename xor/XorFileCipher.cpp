@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeOutput.h"
 #include "platform/rtl/UntypedFile.h"
@@ -10,11 +11,6 @@
 namespace morvane {
 
 namespace {
-
-// Reads of 64 KiB: the key stream runs on across reads, so the size leaves
-// no trace in the output, and each system call costs about as much as
-// transforming 4 KiB.
-constexpr std::size_t TransferSize = 64 * 1024;
 
 std::string_view FirstChars(std::string_view text) { return text.substr(0, MaxPasswordLength); }
 
@@ -66,17 +62,18 @@ bool TCrypt::CryptFile() {
     source.Reset(FInputFile);  // before the output exists: a missing source leaves it untouched
     TSafeOutput output(FOutputFile);
     const std::uint64_t total = source.FileSize();
-    std::uint64_t done = 0;
-    std::vector<std::uint8_t> buffer(TransferSize);
 
-    for (;;) {
-        const std::size_t n = source.BlockRead(buffer.data(), buffer.size());
-        stream.Apply(buffer.data(), n);
-        output.Write(buffer.data(), n);
-        done += n;
+    // The key stream runs on across buffers, so their size leaves no trace
+    // in the output; reading and writing overlap the key stream.
+    TFilePipeline pipeline;
+    pipeline.ReadAhead = source.IsRegular();
+    pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
+    pipeline.Write = [&output](const void* buffer, std::size_t count) { output.Write(buffer, count); };
+    pipeline.Serial = [&stream](std::uint8_t* data, std::size_t n) { stream.Apply(data, n); };
+    pipeline.Progress = [this, total](std::uint64_t done) {
         if (OnProgress) OnProgress(done, total);
-        if (n < buffer.size()) break;  // BlockRead comes back short only at the end
-    }
+    };
+    pipeline.Run();
 
     source.Close();
     output.Commit();

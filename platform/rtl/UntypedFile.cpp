@@ -74,6 +74,12 @@ std::uint64_t TUntypedFile::FileSize() const {
     return S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
+bool TUntypedFile::IsRegular() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) RaiseIoError(errno, path_);
+    return S_ISREG(st.st_mode);
+}
+
 void TUntypedFile::Close() {
     if (fd_ < 0) return;
     const int fd = fd_;

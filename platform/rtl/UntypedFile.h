@@ -30,6 +30,8 @@ public:
     std::size_t BlockWrite(const void* buffer, std::size_t count);
     // Size of the open file in bytes (0 for what has no size).
     std::uint64_t FileSize() const;
+    // A regular file, as opposed to a pipe, a device or a terminal.
+    bool IsRegular() const;
     void Close();
 
     bool IsOpen() const { return fd_ >= 0; }

@@ -86,6 +86,44 @@ TEST_F(FilePass, EveryModeGivesTheLayoutForEverySize) {
     }
 }
 
+// Files of several pipeline buffers, cut into segments for 1 to 8 threads:
+// every mode both ways still gives the layout, and the register a later
+// KeepSetup call would chain from is the one a chunk-by-chunk pass leaves.
+TEST_F(FilePass, BuffersAndThreadsLeaveNoTraceInTheOutput) {
+    const Bytes iv = {'I', 'V', '-', 't', 'e', 'x', 't', '!'};
+    for (std::size_t size : {(1u << 20) - 8, (1u << 20) + 13, (3u << 20) + 4096 + 5}) {
+        const Bytes source = RandomBytes(size, static_cast<std::uint32_t>(size));
+        WriteFile(dir / "src", source);
+        for (TCipherMode mode : {ECBMode, CBCMode, CFBMode}) {
+            const Bytes encrypted = Reference(mode, true, iv, source);
+            WriteFile(dir / "cipher", encrypted);
+            const Bytes decrypted = Reference(mode, false, iv, encrypted);
+            for (unsigned threads : {1u, 2u, 3u, 8u}) {
+                SCOPED_TRACE("mode " + std::to_string(mode) + " size " + std::to_string(size) + " threads " +
+                             std::to_string(threads));
+                des.Threads = threads;
+                Run(true, dir / "src", dir / "enc", mode, "IV-text!");
+                ASSERT_EQ(ReadFile(dir / "enc"), encrypted);
+                Run(false, dir / "cipher", dir / "dec", mode, "IV-text!");
+                ASSERT_EQ(ReadFile(dir / "dec"), decrypted);
+                if (mode == ECBMode) continue;
+                // The next 8 bytes through KeepSetup chain on from the last 8
+                // bytes of ciphertext (a short CFB segment shifts them in).
+                const Bytes more = {1, 2, 3, 4, 5, 6, 7, 8};
+                Bytes out(8);
+                des.SetInputType(SourceByteArray);
+                des.InputPointer = more.data();
+                des.OutputPointer = out.data();
+                des.SetInputLength(8);
+                des.Decrypt(true);
+                const Bytes reg(encrypted.end() - 8, encrypted.end());
+                EXPECT_EQ(out, Reference(mode, false, reg, more));
+            }
+        }
+    }
+    des.Threads = 0;
+}
+
 TEST_F(FilePass, DecryptionPadsAShortCiphertext) {
     const Bytes cipher = RandomBytes(13);
     WriteFile(dir / "c", cipher);
@@ -129,12 +167,14 @@ std::size_t OpenDescriptors() {
 }
 
 TEST_F(FilePass, AnAbandonedPassLeavesNoOutputAndNoOpenFile) {
-    WriteFile(dir / "src", RandomBytes(200000));
+    // More than one buffer of the pipeline, so that a stop comes before the end.
+    static constexpr std::size_t Size = 3 * 1024 * 1024 + 5;
+    WriteFile(dir / "src", RandomBytes(Size));
     WriteFile(dir / "out", {7});
     const std::size_t before = OpenDescriptors();
 
     des.OnProgress = [](std::uint64_t done, std::uint64_t total) {
-        EXPECT_EQ(total, 200000u);
+        EXPECT_EQ(total, Size);
         EXPECT_LT(done, total) << "not stopped before the end";
         throw EAbort();
     };

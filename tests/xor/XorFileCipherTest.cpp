@@ -185,7 +185,9 @@ TEST_F(XorFileCipherTest, ComponentsDoNotShareState) {
 }
 
 TEST_F(XorFileCipherTest, ReportsProgressPerBlockAndStopsOnAbort) {
-    const Bytes input = test::RandomBytes(150000);
+    // Two and a half buffers of the pipeline (1 MiB each).
+    const std::uint64_t size = 5u << 19;
+    const Bytes input = test::RandomBytes(size);
     WriteFile(dir / "in", input);
     WriteFile(dir / "out", {'o', 'l', 'd'});
     crypt.SetPassword("pw");
@@ -195,8 +197,8 @@ TEST_F(XorFileCipherTest, ReportsProgressPerBlockAndStopsOnAbort) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
     crypt.OnProgress = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
     ASSERT_TRUE(crypt.CryptFile());
-    EXPECT_EQ(reports, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{
-                           {65536, 150000}, {131072, 150000}, {150000, 150000}}));
+    EXPECT_EQ(reports,
+              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1u << 20, size}, {2u << 20, size}, {size, size}}));
     EXPECT_EQ(ReadFile(dir / "out"), Xor(input, test::ReferenceKeyStream("pw", slLow, input.size())))
         << "the key stream runs on across reads";
 

@@ -15,7 +15,9 @@ lintian --info "$deb"
 root=$(mktemp -d /var/tmp/morvane-chroot.XXXXXX)
 chmod 755 "$root"  # apt inside drops to the _apt user, who must reach /
 cleanup() {
-  mountpoint -q "$root/proc" && umount "$root/proc"
+  for m in dev/pts proc; do
+    if mountpoint -q "$root/$m"; then umount "$root/$m"; fi
+  done
   rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
@@ -25,11 +27,14 @@ debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$r
   { tail -n 20 "$root.log"; exit 1; }
 rm -f "$root.log"
 mount -t proc proc "$root/proc"
+mount -t devpts devpts "$root/dev/pts"
 cp "$deb" "$root/tmp/"
 
 echo "== apt-get install ./$(basename "$deb")"
 chroot "$root" apt-get update -q >/dev/null
-chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$(basename "$deb")" | tail -n 3
+chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$(basename "$deb")" \
+  >"$root/tmp/apt.log" 2>&1 || { tail -n 20 "$root/tmp/apt.log"; exit 1; }
+grep -E 'newly installed' "$root/tmp/apt.log"
 
 echo "== the programs"
 chroot "$root" /bin/bash -euo pipefail -c '

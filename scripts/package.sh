@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --package
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-build=build-package
+build="build-package"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF -DMORVANE_WERROR=OFF -DMORVANE_DEBIAN_DOCS=ON \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \

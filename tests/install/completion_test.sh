@@ -9,7 +9,7 @@ framework=/usr/share/bash-completion/bash_completion
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 touch plan.txt plan.bf
 mkdir notes
 

@@ -3,17 +3,19 @@
 set -u
 morvane=$1
 status=0
-for arg in --version -V --help -h; do
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$morvane" "$arg" 2>&1)
+expect() {  # expect ARG PATTERN: exit 0 and the whole output matches PATTERN
+  local out rc
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$morvane" "$1" 2>&1)
   rc=$?
-  case $arg in
-    --version | -V) [ "$out" = 'morvane 2.0' ] ;;
-    *) [[ $out == 'Usage: morvane '* ]] ;;
-  esac
-  if [ $? -ne 0 ] || [ $rc -ne 0 ]; then
-    echo "FAILED: morvane $arg (exit $rc):"
+  # shellcheck disable=SC2053 # $2 is a glob pattern
+  if [ $rc -ne 0 ] || [[ $out != $2 ]]; then
+    echo "FAILED: morvane $1 (exit $rc):"
     echo "$out"
     status=1
   fi
-done
+}
+expect --version 'morvane 2.0'
+expect -V 'morvane 2.0'
+expect --help 'Usage: morvane [[]--help | --version[]]*'
+expect -h 'Usage: morvane [[]--help | --version[]]*'
 exit $status

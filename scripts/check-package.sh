@@ -46,7 +46,7 @@ chroot "$root" /bin/bash -euo pipefail -c '
   morvane-cli encrypt --cipher blowfish --password-file password plain secret.bf
   morvane-cli decrypt --cipher blowfish --password-file password secret.bf back
   cmp plain back
-  ! cmp -s plain secret.bf
+  if cmp -s plain secret.bf; then echo "the encrypted file is the plain text"; exit 1; fi
   echo "blowfish round trip: ok"
   status=0
   QT_QPA_PLATFORM=offscreen timeout 3 morvane || status=$?

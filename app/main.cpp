@@ -1,6 +1,8 @@
 // Morvane v2.0: the desktop application.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <sys/socket.h>
@@ -9,12 +11,42 @@
 #include <csignal>
 
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 
 #include "app/Startup.h"
 #include "platform/forms/Services.h"
 
 namespace {
+
+const char* const Help =
+    "Usage: morvane [--help | --version]\n"
+    "\n"
+    "Opens the Morvane launcher window, from which the XOR, DES, IDEA, Blowfish,\n"
+    "RC4, RC5 and File Wiper windows encrypt, decrypt and destroy files.\n"
+    "It needs a desktop session (DISPLAY or WAYLAND_DISPLAY); morvane-cli does\n"
+    "the same work from the command line.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "  -V, --version  print the version and exit\n"
+    "\n"
+    "Other arguments go to Qt (for instance -platform NAME). See morvane(1).\n";
+
+// --help and --version answer without a display, so they are looked at before Qt.
+// Returns -1 when neither was asked for, else the exit status.
+int AnswerInformationOptions(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const char* text = nullptr;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) text = Help;
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0)
+            text = "morvane " MORVANE_VERSION "\n";
+        if (text == nullptr) continue;
+        if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+        std::fprintf(stderr, "morvane: cannot write to standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return -1;
+}
 
 bool HasDisplay() {
     auto set = [](const char* name) {
@@ -61,10 +93,14 @@ void QuitOnSignals() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const int status = AnswerInformationOptions(argc, argv); status >= 0) return status;
     if (!HasDisplay()) NoDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
     QApplication qt(argc, argv);
     qInstallMessageHandler(previous);
+    // The desktop entry and the installed icons carry this application ID.
+    QApplication::setDesktopFileName(QStringLiteral("org.morvane.Morvane"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.morvane.Morvane")));
     QuitOnSignals();
 
     morvane::TQtServices services;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Morvane needs on Debian 12, skipping
-# what is already there.
+# what is already there. With --package, also what scripts/package.sh,
+# scripts/check-package.sh and data/icons/render.sh need.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,11 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libssl-dev openssl libcrypto++-dev
   e2fsprogs util-linux coreutils
+  desktop-file-utils appstream man-db bash-completion
 )
+if [ "${1:-}" = --package ]; then
+  packages+=(dpkg-dev file lintian debootstrap librsvg2-bin)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

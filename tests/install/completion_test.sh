@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The bash completion of morvane-cli offers what each place on the line takes.
+set -u
+completion=$1
+framework=/usr/share/bash-completion/bash_completion
+[ -r "$framework" ] || { echo "SKIPPED: $framework is missing (Debian package bash-completion)"; exit 77; }
+. "$framework"
+. "$completion"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+touch plan.txt plan.bf
+mkdir notes
+
+status=0
+# expect LINE WANTED: completes the last word of LINE (empty after a blank)
+# and compares the sorted offers with WANTED.
+expect() {
+  local line=$1 want=$2
+  read -ra COMP_WORDS <<<"$line"
+  [[ $line == *' ' ]] && COMP_WORDS+=('')
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMP_LINE=$line COMP_POINT=${#line}
+  COMPREPLY=()
+  _morvane_cli morvane-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//')
+  if [ "$got" != "$want" ]; then
+    echo "FAILED: '$line': offered '$got', wanted '$want'"
+    status=1
+  fi
+}
+
+expect 'morvane-cli ' '--help --version -V -h decrypt encrypt wipe'
+expect 'morvane-cli de' 'decrypt'
+expect 'morvane-cli encrypt --cipher ' 'blowfish des idea rc4 rc5 xor'
+expect 'morvane-cli encrypt -c r' 'rc4 rc5'
+expect 'morvane-cli decrypt --cipher=b' 'blowfish'
+expect 'morvane-cli encrypt -c des -m ' 'cbc cfb ecb'
+expect 'morvane-cli encrypt -c xor --level ' 'high low medium'
+expect 'morvane-cli encrypt --pass' '--password-fd --password-file'
+expect 'morvane-cli decrypt --th' '--threads'
+expect 'morvane-cli encrypt -c des --rounds ' ''
+expect 'morvane-cli encrypt --iv ' ''
+expect 'morvane-cli encrypt --password-file pl' 'plan.bf plan.txt'
+expect 'morvane-cli encrypt -c blowfish pl' 'plan.bf plan.txt'
+expect 'morvane-cli encrypt -c des n' 'notes'
+expect 'morvane-cli encrypt -c des -- -' ''
+expect 'morvane-cli wipe -' '-- -q'
+expect 'morvane-cli wipe plan.t' 'plan.txt'
+exit $status

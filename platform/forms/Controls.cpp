@@ -1,10 +1,8 @@
 #include "platform/forms/Controls.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPalette>
 #include <QUrl>
 
 #include "platform/forms/Application.h"
@@ -15,30 +13,10 @@ namespace morvane {
 
 namespace {
 
-const QColor Silver(0xC0, 0xC0, 0xC0);
-
 void Place(QWidget* w, const char* name, TBounds b, int pixelHeight) {
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(b.Left, b.Top, b.Width, b.Height);
     w->setFont(CopperplateFont(pixelHeight));
-}
-
-// Buttons and edit boxes: the system's colours with black text.
-void SystemColours(QWidget* w) {
-    QPalette p = SystemPalette();
-    p.setColor(QPalette::ButtonText, Qt::black);
-    p.setColor(QPalette::Text, Qt::black);
-    w->setPalette(p);
-}
-
-// Labels, check boxes, radio buttons and group boxes: silver text on the black window.
-void SilverOnBlack(QWidget* w) {
-    QPalette p = SystemPalette();
-    p.setColor(QPalette::Window, Qt::black);
-    p.setColor(QPalette::WindowText, Silver);
-    p.setColor(QPalette::ButtonText, Silver);
-    p.setColor(QPalette::Text, Silver);
-    w->setPalette(p);
 }
 
 }  // namespace
@@ -46,7 +24,7 @@ void SilverOnBlack(QWidget* w) {
 TButton::TButton(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QPushButton(caption, parent) {
     Place(this, name, bounds, 13);
-    SystemColours(this);
+    setPalette(BlackTextPalette());
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(OnClick); });
 }
@@ -54,13 +32,13 @@ TButton::TButton(QWidget* parent, const char* name, TBounds bounds, const QStrin
 TLabel::TLabel(QWidget* parent, const char* name, TBounds bounds, const QString& caption, int pixelHeight)
     : QLabel(caption, parent) {
     Place(this, name, bounds, pixelHeight);
-    SilverOnBlack(this);
+    setPalette(SilverOnBlackPalette());
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 TEdit::TEdit(QWidget* parent, const char* name, TBounds bounds) : QLineEdit(parent) {
     Place(this, name, bounds, 13);
-    SystemColours(this);
+    setPalette(BlackTextPalette());
 }
 
 void TEdit::SetPasswordChar(QChar c) {
@@ -110,26 +88,29 @@ void TEdit::dropEvent(QDropEvent* event) {
 TCheckBox::TCheckBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QCheckBox(caption, parent) {
     Place(this, name, bounds, 13);
-    SilverOnBlack(this);
+    setPalette(SilverOnBlackPalette());
 }
 
 TRadioButton::TRadioButton(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QRadioButton(caption, parent) {
     Place(this, name, bounds, 13);
-    SilverOnBlack(this);
+    setPalette(SilverOnBlackPalette());
 }
 
 TGroupBox::TGroupBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QGroupBox(caption, parent) {
     Place(this, name, bounds, 13);
-    SilverOnBlack(this);
+    QPalette p = SilverOnBlackPalette();
+    // Styles that draw the title in the text colour.
+    SetColour(p, QPalette::Text, QColor(clSilver), QColor(clGray));
+    setPalette(p);
     setAutoFillBackground(true);
 }
 
 TSpinEdit::TSpinEdit(QWidget* parent, const char* name, TBounds bounds, int minValue, int maxValue, int value)
     : QSpinBox(parent) {
     Place(this, name, bounds, 13);
-    SystemColours(this);
+    setPalette(BlackTextPalette());
     setRange(minValue, maxValue);
     setSingleStep(1);
     setValue(value);

@@ -1,0 +1,97 @@
+// How the controls look on the black windows, measured in what they paint:
+// disabled ones are dimmer and marks stand out from their boxes.
+#include <functional>
+
+#include <QAbstractButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "app/Startup.h"
+#include "tests/windows/Pixels.h"
+#include "tests/windows/WindowsTest.h"
+#include "windows/BlowfishWindow.h"
+#include "windows/Rc5Window.h"
+#include "windows/XorWindow.h"
+
+namespace morvane::test {
+namespace {
+
+// The part of a check box or radio button that the style gives to `element`.
+QRect ButtonPart(QAbstractButton* b, QStyle::SubElement element) {
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    return b->style()->subElementRect(element, &option, b);
+}
+
+class LookTest : public WindowsTest {
+protected:
+    LookTest() {
+        CreateWindows(app, m);
+        for (const auto& f : app.Forms()) f->Show();
+    }
+
+    TForm101& Xor() const { return *m.Windows.Form101; }
+
+    TMorvane m;
+};
+
+TEST_F(LookTest, DisabledControlsAreDimmerThanEnabledOnes) {
+    Xor().Edit2->setText("/home/ann/plan.txt");
+    const auto whole = [](QWidget* w) { return w->rect(); };
+    const auto inside = [](QWidget* w) { return w->rect().adjusted(4, 4, -4, -4); };
+    const struct {
+        QWidget* Control;
+        std::function<QRect(QWidget*)> TextArea;
+    } controls[] = {
+        {Xor().Label1, whole},
+        {Xor().Edit2, inside},
+        {Xor().Button2, inside},
+        {Xor().CheckBox1,
+         [](QWidget* w) { return ButtonPart(static_cast<QAbstractButton*>(w), QStyle::SE_CheckBoxContents); }},
+        {Xor().RadioButton2,
+         [](QWidget* w) { return ButtonPart(static_cast<QAbstractButton*>(w), QStyle::SE_RadioButtonContents); }},
+        {Xor().GroupBox1, [](QWidget* w) { return QRect(0, 0, w->width(), w->fontMetrics().height()); }},
+        // The digits, not the arrows.
+        {m.Windows.Form106->SpinEdit1, [](QWidget* w) { return QRect(3, 3, w->width() / 2, w->height() - 6); }},
+    };
+    for (const auto& c : controls) {
+        const double enabled = InkContrast(Grab(c.Control), c.TextArea(c.Control));
+        c.Control->setEnabled(false);
+        const double disabled = InkContrast(Grab(c.Control), c.TextArea(c.Control));
+        c.Control->setEnabled(true);
+        EXPECT_GE(enabled, 4.5) << c.Control->objectName().toStdString();
+        EXPECT_LT(disabled, 0.75 * enabled) << c.Control->objectName().toStdString();
+    }
+}
+
+TEST_F(LookTest, TicksAndRadioDotsStandOutFromTheirBoxes) {
+    const struct {
+        QAbstractButton* Control;
+        QStyle::SubElement Indicator;
+    } marks[] = {
+        {Xor().CheckBox1, QStyle::SE_CheckBoxIndicator},
+        {m.Windows.Form104->CheckBox1, QStyle::SE_CheckBoxIndicator},
+        {Xor().RadioButton2, QStyle::SE_RadioButtonIndicator},
+        {Xor().RadioButton3, QStyle::SE_RadioButtonIndicator},
+    };
+    for (const auto& m : marks) {
+        m.Control->setChecked(false);
+        const QImage box = Grab(m.Control);
+        m.Control->setChecked(true);
+        const QImage marked = Grab(m.Control);
+        // The middle of the indicator, where the mark lies in every style.
+        const QRect indicator = ButtonPart(m.Control, m.Indicator);
+        const QRect middle(indicator.x() + indicator.width() / 4, indicator.y() + indicator.height() / 4,
+                           indicator.width() / 2, indicator.height() / 2);
+        int strong = 0;
+        for (int y = middle.top(); y <= middle.bottom(); ++y)
+            for (int x = middle.left(); x <= middle.right(); ++x)
+                if (Contrast(QColor(marked.pixel(x, y)), QColor(box.pixel(x, y))) >= 4.5) ++strong;
+        EXPECT_GE(strong, 4) << m.Control->parentWidget()->window()->objectName().toStdString() << " "
+                             << m.Control->objectName().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace morvane::test

@@ -2,7 +2,10 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyle>
 #include <QUrl>
 
 #include "platform/forms/Application.h"
@@ -12,6 +15,11 @@
 namespace morvane {
 
 namespace {
+
+// The title of a group box stands this far in from the box's left edge,
+// with this gap on each side where the box's line stops.
+constexpr int TitleIndent = 6;
+constexpr int TitleGap = 2;
 
 void Place(QWidget* w, const char* name, TBounds b, int pixelHeight) {
     w->setObjectName(QString::fromLatin1(name));
@@ -105,6 +113,23 @@ TGroupBox::TGroupBox(QWidget* parent, const char* name, TBounds bounds, const QS
     SetColour(p, QPalette::Text, QColor(clSilver), QColor(clGray));
     setPalette(p);
     setAutoFillBackground(true);
+}
+
+// The styles draw the frame a shade darker than the window, which on black
+// is no frame at all. The box is drawn here instead: a line in the text's
+// colour through the middle of the title, broken where the title stands.
+void TGroupBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const QRect titleRect(TitleIndent, 0, metrics.size(Qt::TextShowMnemonic, title()).width() + 2 * TitleGap,
+                          metrics.height());
+    const int lineTop = title().isEmpty() ? 0 : metrics.height() / 2;
+    painter.setClipRegion(QRegion(rect()) - (title().isEmpty() ? QRect() : titleRect));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(0, lineTop, width() - 1, height() - 1 - lineTop);
+    painter.setClipping(false);
+    style()->drawItemText(&painter, titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
+                          QPalette::WindowText);
 }
 
 TSpinEdit::TSpinEdit(QWidget* parent, const char* name, TBounds bounds, int minValue, int maxValue, int value)

@@ -67,6 +67,9 @@ public:
 class TGroupBox final : public QGroupBox {
 public:
     TGroupBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The spin edit: whole numbers from MinValue to MaxValue; Value is read from

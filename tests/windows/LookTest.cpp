@@ -1,5 +1,6 @@
 // How the controls look on the black windows, measured in what they paint:
-// disabled ones are dimmer and marks stand out from their boxes.
+// disabled ones are dimmer, marks stand out from their boxes and the group
+// box has a frame.
 #include <functional>
 
 #include <QAbstractButton>
@@ -91,6 +92,23 @@ TEST_F(LookTest, TicksAndRadioDotsStandOutFromTheirBoxes) {
         EXPECT_GE(strong, 4) << m.Control->parentWidget()->window()->objectName().toStdString() << " "
                              << m.Control->objectName().toStdString();
     }
+}
+
+TEST_F(LookTest, TheEncryptionLevelFrameShowsOnBlack) {
+    const QImage image = Grab(Xor().GroupBox1);
+    const QColor black(Qt::black);
+    // A line within the outermost three pixels of a side: 3:1 for the parts of a control.
+    const auto lined = [&](int x0, int y0, int dx, int dy) {
+        for (int i = 0; i < 3; ++i)
+            if (Contrast(QColor(image.pixel(x0 + i * dx, y0 + i * dy)), black) >= 3) return true;
+        return false;
+    };
+    const int w = image.width();
+    const int h = image.height();
+    int missing = 0;
+    for (int x = 3; x < w - 3; ++x) missing += !lined(x, h - 1, 0, -1);
+    for (int y = h / 2; y < h - 3; ++y) missing += !lined(0, y, 1, 0) + !lined(w - 1, y, -1, 0);
+    EXPECT_EQ(missing, 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TForm101::TForm101(TApplication& app) : TForm(app, "Form101"), refusals_(app.Dia
     Label2 = new TLabel(c, "Label2", {5, 55, 84, 14}, "Source File");
     Label3 = new TLabel(c, "Label3", {5, 95, 82, 14}, "Output File");
     Label4 = new TLabel(c, "Label4", {35, 260, 161, 26}, "This algorithm was programmed by Ardelm.", 11);
-    Label4->setWordWrap(true);
+    Label4->SetWordWrap();
     GroupBox1 = new TGroupBox(c, "GroupBox1", {10, 165, 211, 81}, "Encryption Level");
     Edit1 = new TEdit(c, "Edit1", {100, 10, 121, 21});
     Edit1->SetPasswordChar(QLatin1Char('*'));

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QUrl>
 
 #include "platform/forms/Application.h"
@@ -21,10 +22,32 @@ namespace {
 constexpr int TitleIndent = 6;
 constexpr int TitleGap = 2;
 
+// The narrowest a caption is condensed to, in percent of its face's width.
+constexpr int NarrowestStretch = 75;
+
 void Place(QWidget* w, const char* name, TBounds b, int pixelHeight) {
     w->setObjectName(QString::fromLatin1(name));
     w->setGeometry(b.Left, b.Top, b.Width, b.Height);
     w->setFont(CopperplateFont(pixelHeight));
+}
+
+// A caption wider than the room its control leaves for it is condensed until
+// it fits, so that it shows whole at the place and size of its description
+// whatever face stands in for the font.
+void CondenseToFit(QWidget* w, const QString& caption, int room) {
+    QFont font = w->font();
+    int stretch = 100;
+    while (QFontMetrics(font).size(Qt::TextShowMnemonic, caption).width() > room && stretch > NarrowestStretch)
+        font.setStretch(--stretch);
+    if (stretch != 100) w->setFont(font);
+}
+
+// A check box or radio button has the room beside its indicator.
+void CondenseCaption(QAbstractButton* w, QStyle::SubElement contents) {
+    QStyleOptionButton option;
+    option.initFrom(w);
+    option.text = w->text();
+    CondenseToFit(w, w->text(), w->style()->subElementRect(contents, &option, w).width());
 }
 
 }  // namespace
@@ -42,6 +65,19 @@ TLabel::TLabel(QWidget* parent, const char* name, TBounds bounds, const QString&
     Place(this, name, bounds, pixelHeight);
     setPalette(SilverOnBlackPalette());
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    CondenseToFit(this, caption, bounds.Width);
+    // A face taller than the description's height keeps its descenders: the
+    // label grows downwards into the empty space beneath it.
+    const int lineHeight = fontMetrics().height();
+    if (lineHeight > bounds.Height) resize(bounds.Width, lineHeight);
+}
+
+void TLabel::SetWordWrap() {
+    // A caption that wraps takes the lines it needs instead.
+    QFont f = font();
+    f.setStretch(QFont::AnyStretch);
+    setFont(f);
+    setWordWrap(true);
 }
 
 TEdit::TEdit(QWidget* parent, const char* name, TBounds bounds) : QLineEdit(parent) {
@@ -97,12 +133,14 @@ TCheckBox::TCheckBox(QWidget* parent, const char* name, TBounds bounds, const QS
     : QCheckBox(caption, parent) {
     Place(this, name, bounds, 13);
     setPalette(SilverOnBlackPalette());
+    CondenseCaption(this, QStyle::SE_CheckBoxContents);
 }
 
 TRadioButton::TRadioButton(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QRadioButton(caption, parent) {
     Place(this, name, bounds, 13);
     setPalette(SilverOnBlackPalette());
+    CondenseCaption(this, QStyle::SE_RadioButtonContents);
 }
 
 TGroupBox::TGroupBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption)

@@ -35,6 +35,8 @@ public:
 class TLabel final : public QLabel {
 public:
     TLabel(QWidget* parent, const char* name, TBounds bounds, const QString& caption, int pixelHeight = 13);
+    // Breaks the caption into lines at the label's width.
+    void SetWordWrap();
 };
 
 class TEdit final : public QLineEdit {

@@ -1,9 +1,12 @@
 // How the controls look on the black windows, measured in what they paint:
-// disabled ones are dimmer, marks stand out from their boxes and the group
-// box has a frame.
+// disabled ones are dimmer, marks stand out from their boxes, the group box
+// has a frame and every caption shows whole.
 #include <functional>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -23,6 +26,16 @@ QRect ButtonPart(QAbstractButton* b, QStyle::SubElement element) {
     option.initFrom(b);
     option.text = b->text();
     return b->style()->subElementRect(element, &option, b);
+}
+
+// The smallest rectangle holding every pixel that stands out from the image's background.
+QRect InkBounds(const QImage& image) {
+    const QColor background = Background(image, image.rect());
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Contrast(QColor(image.pixel(x, y)), background) > 1.5) bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 class LookTest : public WindowsTest {
@@ -109,6 +122,26 @@ TEST_F(LookTest, TheEncryptionLevelFrameShowsOnBlack) {
     for (int x = 3; x < w - 3; ++x) missing += !lined(x, h - 1, 0, -1);
     for (int y = h / 2; y < h - 3; ++y) missing += !lined(0, y, 1, 0) + !lined(w - 1, y, -1, 0);
     EXPECT_EQ(missing, 0);
+}
+
+TEST_F(LookTest, EveryCaptionShowsWhole) {
+    for (const auto& form : app.Forms()) {
+        for (QWidget* w : form->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            auto* label = qobject_cast<QLabel*>(w);
+            const bool boxed = qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr;
+            if (label == nullptr && !boxed) continue;
+            // The caption painted with room to spare: nothing of it may lie outside the control.
+            const QRect placed = w->geometry();
+            const bool wraps = label != nullptr && label->wordWrap();
+            w->resize(wraps ? placed.width() : 3 * placed.width(),
+                      label != nullptr ? 3 * placed.height() : placed.height());
+            const QRect ink = InkBounds(Grab(w));
+            w->setGeometry(placed);
+            const std::string name = form->objectName().toStdString() + "." + w->objectName().toStdString();
+            EXPECT_LT(ink.right(), placed.width()) << name;
+            EXPECT_LT(ink.bottom(), placed.height()) << name;
+        }
+    }
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ void TCipherForm::StopOperation() {
 }
 
 void TCipherForm::SetBusy(bool busy) {
-    SetInputsEnabled(!busy, ProgressBar1);
+    // Close stays: it asks whether to stop the run, as closing the window does.
+    SetInputsEnabled(!busy, {ProgressBar1, Button4});
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(busy);
 }

@@ -70,7 +70,8 @@ void TForm101::StopOperation() {
 }
 
 void TForm101::SetBusy(bool busy) {
-    SetInputsEnabled(!busy, ProgressBar1);
+    // Close stays: it asks whether to stop the run, as closing the window does.
+    SetInputsEnabled(!busy, {ProgressBar1, Button4});
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(busy);
 }

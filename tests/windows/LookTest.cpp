@@ -89,21 +89,21 @@ TEST_F(LookTest, TicksAndRadioDotsStandOutFromTheirBoxes) {
         {Xor().RadioButton2, QStyle::SE_RadioButtonIndicator},
         {Xor().RadioButton3, QStyle::SE_RadioButtonIndicator},
     };
-    for (const auto& m : marks) {
-        m.Control->setChecked(false);
-        const QImage box = Grab(m.Control);
-        m.Control->setChecked(true);
-        const QImage marked = Grab(m.Control);
+    for (const auto& mark : marks) {
+        mark.Control->setChecked(false);
+        const QImage box = Grab(mark.Control);
+        mark.Control->setChecked(true);
+        const QImage marked = Grab(mark.Control);
         // The middle of the indicator, where the mark lies in every style.
-        const QRect indicator = ButtonPart(m.Control, m.Indicator);
+        const QRect indicator = ButtonPart(mark.Control, mark.Indicator);
         const QRect middle(indicator.x() + indicator.width() / 4, indicator.y() + indicator.height() / 4,
                            indicator.width() / 2, indicator.height() / 2);
         int strong = 0;
         for (int y = middle.top(); y <= middle.bottom(); ++y)
             for (int x = middle.left(); x <= middle.right(); ++x)
                 if (Contrast(QColor(marked.pixel(x, y)), QColor(box.pixel(x, y))) >= 4.5) ++strong;
-        EXPECT_GE(strong, 4) << m.Control->parentWidget()->window()->objectName().toStdString() << " "
-                             << m.Control->objectName().toStdString();
+        EXPECT_GE(strong, 4) << mark.Control->window()->objectName().toStdString() << " "
+                             << mark.Control->objectName().toStdString();
     }
 }
 

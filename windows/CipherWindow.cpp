@@ -42,6 +42,12 @@ TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window)
     ProgressBar1 = new TProgressBar(c, "ProgressBar1",
                                     {barLeft, window.CheckBox.Top, RightEdge - barLeft, window.CheckBox.Height});
     SetTabOrder({Edit2, Edit1, Edit3, Button2, Button3, Button4, Button5, Button1, Button6, CheckBox1});
+    // What a screen reader calls the boxes and the two Browse buttons.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label3->setBuddy(Edit3);
+    Button1->setAccessibleName("Browse for the source file");
+    Button5->setAccessibleName("Browse for the output file");
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
@@ -86,7 +92,8 @@ void TCipherForm::StopOperation() {
 }
 
 void TCipherForm::SetBusy(bool busy) {
-    SetInputsEnabled(!busy, ProgressBar1);
+    // Close stays: it asks whether to stop the run, as closing the window does.
+    SetInputsEnabled(!busy, {ProgressBar1, Button4});
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(busy);
 }

@@ -16,6 +16,9 @@ TForm107::TForm107(TApplication& app) : TForm(app, "Form107") {
     Button2 = new TButton(c, "Button2", {65, 55, 89, 33}, "Wipe!");
     Button3 = new TButton(c, "Button3", {200, 55, 89, 33}, "Close");
     SetTabOrder({Edit1, Button1, Button2, Button3});
+    // What a screen reader calls the box and the Browse button.
+    Label1->setBuddy(Edit1);
+    Button1->setAccessibleName("Browse for the file to wipe");
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };

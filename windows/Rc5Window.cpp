@@ -24,6 +24,7 @@ TForm106::TForm106(TApplication& app) : TCipherForm(app, Window) {
     Label4 = new TLabel(Client(), "Label4", {5, 135, 133, 14}, "Number of Rounds");
     SpinEdit1 = new TSpinEdit(Client(), "SpinEdit1", {145, 130, 46, 26}, 1, MaxRounds, 8);
     SetTabOrder({Button6, SpinEdit1, CheckBox1});
+    Label4->setBuddy(SpinEdit1);
     RC51().SetRounds(8);
 }
 

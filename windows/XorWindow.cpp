@@ -14,7 +14,7 @@ TForm101::TForm101(TApplication& app)
     Label2 = new TLabel(c, "Label2", {5, 55, 84, 14}, "Source File");
     Label3 = new TLabel(c, "Label3", {5, 95, 82, 14}, "Output File");
     Label4 = new TLabel(c, "Label4", {35, 260, 161, 26}, "This algorithm was programmed by Ardelm.", 11);
-    Label4->setWordWrap(true);
+    Label4->SetWordWrap();
     GroupBox1 = new TGroupBox(c, "GroupBox1", {10, 165, 211, 81}, "Encryption Level");
     Edit1 = new TEdit(c, "Edit1", {100, 10, 121, 21});
     Edit1->SetPasswordChar(QLatin1Char('*'));
@@ -36,6 +36,12 @@ TForm101::TForm101(TApplication& app)
     ProgressBar1 = new TProgressBar(c, "ProgressBar1", {161, 130, 163, 17});
     SetTabOrder({Edit1, RadioButton1, RadioButton2, RadioButton3, Edit2, GroupBox1, Button1, Edit3, Button2, Button3,
                  Button4, Button5, Button6, CheckBox1});
+    // What a screen reader calls the boxes and the two Browse buttons.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Label3->setBuddy(Edit3);
+    Button1->setAccessibleName("Browse for the source file");
+    Button5->setAccessibleName("Browse for the output file");
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
@@ -70,7 +76,8 @@ void TForm101::StopOperation() {
 }
 
 void TForm101::SetBusy(bool busy) {
-    SetInputsEnabled(!busy, ProgressBar1);
+    // Close stays: it asks whether to stop the run, as closing the window does.
+    SetInputsEnabled(!busy, {ProgressBar1, Button4});
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(busy);
 }

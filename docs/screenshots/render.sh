@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders launcher.png and blowfish.png into this folder from a build in build/.
+# Renders the pictures of this folder (launcher.png, blowfish.png, xor.png and
+# filewiper.png) from a build in build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake --build build --target morvane_screenshots

@@ -1,10 +1,12 @@
 #include "platform/forms/Controls.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QMimeData>
-#include <QPalette>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QUrl>
 
 #include "platform/forms/Application.h"
@@ -15,7 +17,13 @@ namespace morvane {
 
 namespace {
 
-const QColor Silver(0xC0, 0xC0, 0xC0);
+// The title of a group box stands this far in from the box's left edge,
+// with this gap on each side where the box's line stops.
+constexpr int TitleIndent = 6;
+constexpr int TitleGap = 2;
+
+// The narrowest a caption is condensed to, in percent of its face's width.
+constexpr int NarrowestStretch = 75;
 
 void Place(QWidget* w, const char* name, TBounds b, int pixelHeight) {
     w->setObjectName(QString::fromLatin1(name));
@@ -23,22 +31,23 @@ void Place(QWidget* w, const char* name, TBounds b, int pixelHeight) {
     w->setFont(CopperplateFont(pixelHeight));
 }
 
-// Buttons and edit boxes: the system's colours with black text.
-void SystemColours(QWidget* w) {
-    QPalette p = SystemPalette();
-    p.setColor(QPalette::ButtonText, Qt::black);
-    p.setColor(QPalette::Text, Qt::black);
-    w->setPalette(p);
+// A caption wider than the room its control leaves for it is condensed until
+// it fits, so that it shows whole at the place and size of its description
+// whatever face stands in for the font.
+void CondenseToFit(QWidget* w, const QString& caption, int room) {
+    QFont font = w->font();
+    int stretch = 100;
+    while (QFontMetrics(font).size(Qt::TextShowMnemonic, caption).width() > room && stretch > NarrowestStretch)
+        font.setStretch(--stretch);
+    if (stretch != 100) w->setFont(font);
 }
 
-// Labels, check boxes, radio buttons and group boxes: silver text on the black window.
-void SilverOnBlack(QWidget* w) {
-    QPalette p = SystemPalette();
-    p.setColor(QPalette::Window, Qt::black);
-    p.setColor(QPalette::WindowText, Silver);
-    p.setColor(QPalette::ButtonText, Silver);
-    p.setColor(QPalette::Text, Silver);
-    w->setPalette(p);
+// A check box or radio button has the room beside its indicator.
+void CondenseCaption(QAbstractButton* w, QStyle::SubElement contents) {
+    QStyleOptionButton option;
+    option.initFrom(w);
+    option.text = w->text();
+    CondenseToFit(w, w->text(), w->style()->subElementRect(contents, &option, w).width());
 }
 
 }  // namespace
@@ -46,7 +55,7 @@ void SilverOnBlack(QWidget* w) {
 TButton::TButton(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QPushButton(caption, parent) {
     Place(this, name, bounds, 13);
-    SystemColours(this);
+    setPalette(BlackTextPalette());
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(OnClick); });
 }
@@ -54,13 +63,26 @@ TButton::TButton(QWidget* parent, const char* name, TBounds bounds, const QStrin
 TLabel::TLabel(QWidget* parent, const char* name, TBounds bounds, const QString& caption, int pixelHeight)
     : QLabel(caption, parent) {
     Place(this, name, bounds, pixelHeight);
-    SilverOnBlack(this);
+    setPalette(SilverOnBlackPalette());
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    CondenseToFit(this, caption, bounds.Width);
+    // A face taller than the description's height keeps its descenders: the
+    // label grows downwards into the empty space beneath it.
+    const int lineHeight = fontMetrics().height();
+    if (lineHeight > bounds.Height) resize(bounds.Width, lineHeight);
+}
+
+void TLabel::SetWordWrap() {
+    // A caption that wraps takes the lines it needs instead.
+    QFont f = font();
+    f.setStretch(QFont::AnyStretch);
+    setFont(f);
+    setWordWrap(true);
 }
 
 TEdit::TEdit(QWidget* parent, const char* name, TBounds bounds) : QLineEdit(parent) {
     Place(this, name, bounds, 13);
-    SystemColours(this);
+    setPalette(BlackTextPalette());
 }
 
 void TEdit::SetPasswordChar(QChar c) {
@@ -110,26 +132,48 @@ void TEdit::dropEvent(QDropEvent* event) {
 TCheckBox::TCheckBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QCheckBox(caption, parent) {
     Place(this, name, bounds, 13);
-    SilverOnBlack(this);
+    setPalette(SilverOnBlackPalette());
+    CondenseCaption(this, QStyle::SE_CheckBoxContents);
 }
 
 TRadioButton::TRadioButton(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QRadioButton(caption, parent) {
     Place(this, name, bounds, 13);
-    SilverOnBlack(this);
+    setPalette(SilverOnBlackPalette());
+    CondenseCaption(this, QStyle::SE_RadioButtonContents);
 }
 
 TGroupBox::TGroupBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption)
     : QGroupBox(caption, parent) {
     Place(this, name, bounds, 13);
-    SilverOnBlack(this);
+    QPalette p = SilverOnBlackPalette();
+    // Styles that draw the title in the text colour.
+    SetColour(p, QPalette::Text, QColor(clSilver), QColor(clGray));
+    setPalette(p);
     setAutoFillBackground(true);
+}
+
+// The styles draw the frame a shade darker than the window, which on black
+// is no frame at all. The box is drawn here instead: a line in the text's
+// colour through the middle of the title, broken where the title stands.
+void TGroupBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const QRect titleRect(TitleIndent, 0, metrics.size(Qt::TextShowMnemonic, title()).width() + 2 * TitleGap,
+                          metrics.height());
+    const int lineTop = title().isEmpty() ? 0 : metrics.height() / 2;
+    painter.setClipRegion(QRegion(rect()) - (title().isEmpty() ? QRect() : titleRect));
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(0, lineTop, width() - 1, height() - 1 - lineTop);
+    painter.setClipping(false);
+    style()->drawItemText(&painter, titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
+                          QPalette::WindowText);
 }
 
 TSpinEdit::TSpinEdit(QWidget* parent, const char* name, TBounds bounds, int minValue, int maxValue, int value)
     : QSpinBox(parent) {
     Place(this, name, bounds, 13);
-    SystemColours(this);
+    setPalette(BlackTextPalette());
     setRange(minValue, maxValue);
     setSingleStep(1);
     setValue(value);

@@ -35,6 +35,8 @@ public:
 class TLabel final : public QLabel {
 public:
     TLabel(QWidget* parent, const char* name, TBounds bounds, const QString& caption, int pixelHeight = 13);
+    // Breaks the caption into lines at the label's width.
+    void SetWordWrap();
 };
 
 class TEdit final : public QLineEdit {
@@ -67,6 +69,9 @@ public:
 class TGroupBox final : public QGroupBox {
 public:
     TGroupBox(QWidget* parent, const char* name, TBounds bounds, const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The spin edit: whole numbers from MinValue to MaxValue; Value is read from

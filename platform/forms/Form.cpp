@@ -1,5 +1,7 @@
 #include "platform/forms/Form.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -69,9 +71,9 @@ void TForm::SetTabOrder(std::initializer_list<QWidget*> order) {
     }
 }
 
-void TForm::SetInputsEnabled(bool enabled, const QWidget* keep) {
+void TForm::SetInputsEnabled(bool enabled, std::initializer_list<const QWidget*> keep) {
     for (QWidget* w : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != keep) w->setEnabled(enabled);
+        if (std::find(keep.begin(), keep.end(), w) == keep.end()) w->setEnabled(enabled);
     if (menu_ != nullptr) menu_->setEnabled(enabled);
 }
 

@@ -44,8 +44,8 @@ protected:
     void SetMenu(TMainMenu* menu);
     // Tab order, first to last.
     static void SetTabOrder(std::initializer_list<QWidget*> order);
-    // Enables or disables every control of the client area but `keep`.
-    void SetInputsEnabled(bool enabled, const QWidget* keep);
+    // Enables or disables every control of the client area but those in `keep`.
+    void SetInputsEnabled(bool enabled, std::initializer_list<const QWidget*> keep);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,19 +1,33 @@
-// A long operation: progress, inputs disabled, and stopping it from the launcher.
+// A long operation: progress, inputs disabled, and stopping it from the
+// launcher or from the window's own Close button.
 #include <filesystem>
+#include <type_traits>
 
 #include "app/Startup.h"
 #include "platform/forms/Text.h"
 #include "tests/windows/WindowsTest.h"
 #include "windows/BlowfishWindow.h"
+#include "windows/XorWindow.h"
 
 namespace morvane::test {
 namespace {
 
-class ProgressTest : public WindowsTest {
+// A long run in the Blowfish window or the XOR window, the source to be wiped.
+template <class Form>
+class LongRunTest : public WindowsTest {
 protected:
-    ProgressTest() {
+    static constexpr bool Xor = std::is_same_v<Form, TForm101>;
+    static constexpr const char* Finished = Xor ? "XOR- Finished" : "Blowfish Algorithm- Finished";
+    static constexpr const char* Closed = Xor ? "XOR Algorithm" : "Blowfish Algorithm";
+
+    LongRunTest() {
         CreateWindows(app, m);
-        form = m.Windows.Form104;
+        if constexpr (Xor) {
+            form = m.Windows.Form101;
+            services.InputAnswers = {QString("a long password")};  // the verification
+        } else {
+            form = m.Windows.Form104;
+        }
         WriteFile(dir / "big", RandomBytes(48 << 20));
         form->WiperProgram = [p = Recorder()] { return p; };
         form->Edit1->setText("a long password");
@@ -23,8 +37,10 @@ protected:
     }
 
     TMorvane m;
-    TForm104* form = nullptr;
+    Form* form = nullptr;
 };
+
+using ProgressTest = LongRunTest<TForm104>;
 
 TEST_F(ProgressTest, ShowsProgressWhileTheInputsAreDisabled) {
     form->Show();
@@ -64,11 +80,63 @@ TEST_F(ProgressTest, ClosingTheLauncherAsksAndStoppingLeavesNoOutput) {
     m.Form100->Close();
     EXPECT_FALSE(form->Busy());
     EXPECT_FALSE(m.Form100->isVisible());
-    EXPECT_EQ(services.Confirms, 2);
+    EXPECT_EQ(services.Questions, std::vector<QString>(2, "An operation is still running. Stop it?"));
     EXPECT_TRUE(services.Errors.empty());
     EXPECT_EQ(form->Caption(), "Blowfish Algorithm- Finished");
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"big", "recorder.sh"}));
     EXPECT_EQ(form->Exec1.Instance(), 0);
+}
+
+template <class Form>
+class CloseButtonTest : public LongRunTest<Form> {
+protected:
+    CloseButtonTest() { this->form->Show(); }
+
+    // Starts an encryption and presses the window's Close button during it,
+    // answering the question with `stop`.
+    void CloseDuringTheRun(bool stop) {
+        Form& form = *this->form;
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        ASSERT_TRUE(form.Busy());
+        EXPECT_FALSE(form.Button3->isEnabled());
+        EXPECT_TRUE(form.Button4->isEnabled());
+        this->services.ConfirmAnswers = {stop};
+        QTest::mouseClick(form.Button4, Qt::LeftButton);
+        EXPECT_EQ(this->services.Questions, std::vector<QString>{"An operation is still running. Stop it?"});
+    }
+};
+
+struct WindowNames {
+    template <class Form>
+    static std::string GetName(int) {
+        return std::is_same_v<Form, TForm101> ? "XOR" : "Blowfish";
+    }
+};
+using LongRunWindows = ::testing::Types<TForm104, TForm101>;
+TYPED_TEST_SUITE(CloseButtonTest, LongRunWindows, WindowNames);
+
+TYPED_TEST(CloseButtonTest, AnsweringNoKeepsTheRunAndTheWindow) {
+    auto& form = *this->form;
+    this->CloseDuringTheRun(false);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.Busy());
+    this->WaitIdle(form);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Caption(), this->Finished);
+    EXPECT_TRUE(this->services.Errors.empty());
+    EXPECT_GE(std::filesystem::file_size(this->dir / "big.out"), std::uintmax_t{48} << 20);
+    EXPECT_EQ(this->Recorded(1), std::vector<std::string>{this->dir / "big/C100"});
+}
+
+TYPED_TEST(CloseButtonTest, AnsweringYesStopsTheRunWithoutOutputAndCloses) {
+    auto& form = *this->form;
+    this->CloseDuringTheRun(true);
+    EXPECT_FALSE(form.Busy());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Caption(), this->Closed);
+    EXPECT_TRUE(this->services.Errors.empty());
+    EXPECT_EQ(this->dir.List(), (std::vector<std::string>{"big", "recorder.sh"}));
+    EXPECT_EQ(form.Exec1.Instance(), 0);
 }
 
 }  // namespace

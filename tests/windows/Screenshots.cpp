@@ -1,5 +1,5 @@
-// Renders the launcher strip and the Blowfish window to PNG files in the
-// folder given as the argument.
+// Renders the launcher strip, the Blowfish window, the XOR window and the
+// File Wiper window to PNG files in the folder given as the argument.
 #include <cstdio>
 
 #include <QApplication>
@@ -8,6 +8,8 @@
 
 #include "app/Startup.h"
 #include "windows/BlowfishWindow.h"
+#include "windows/FileWiperWindow.h"
+#include "windows/XorWindow.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -20,15 +22,31 @@ int main(int argc, char** argv) {
     morvane::TMorvane m;
     morvane::CreateWindows(app, m);
     m.Form100->Show();
+
     auto& blowfish = *m.Windows.Form104;
     blowfish.Show();
     blowfish.Edit1->setText("secret");
     blowfish.Edit2->setText("/home/ann/plan.txt");
     blowfish.Edit3->setText("/home/ann/plan.bf");
     blowfish.CheckBox1->setChecked(true);
+
+    auto& xorWindow = *m.Windows.Form101;
+    xorWindow.Show();
+    xorWindow.Edit1->setText("secret");
+    xorWindow.Edit2->setText("/home/ann/plan.txt");
+    xorWindow.Edit3->setText("/home/ann/plan.xor");
+    xorWindow.RadioButton2->setChecked(true);
+    xorWindow.CheckBox1->setChecked(true);
+
+    auto& wiper = *m.Windows.Form107;
+    wiper.Show();
+    wiper.Edit1->setText("/home/ann/plan.txt");
+
     QApplication::processEvents();
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool ok = m.Form100->grab().save(folder + "/launcher.png") && blowfish.grab().save(folder + "/blowfish.png");
+    const bool ok = m.Form100->grab().save(folder + "/launcher.png") &&
+                    blowfish.grab().save(folder + "/blowfish.png") && xorWindow.grab().save(folder + "/xor.png") &&
+                    wiper.grab().save(folder + "/filewiper.png");
     m.Form100->Wiper.Remove();
     return ok ? 0 : 1;
 }

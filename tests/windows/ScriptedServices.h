@@ -30,7 +30,7 @@ public:
     std::vector<QString> InputPrompts;
     std::vector<QString> FileTitles;  // of every file dialog, with the name it started with
     std::vector<QString> FileStartNames;
-    int Confirms = 0;
+    std::vector<QString> Questions;
 
     void ShowError(const QString& caption, const QString& message) override { Errors.push_back({caption, message}); }
 
@@ -40,8 +40,8 @@ public:
         return Take(InputAnswers, "input box");
     }
 
-    bool Confirm(const QString&, const QString&) override {
-        ++Confirms;
+    bool Confirm(const QString&, const QString& question) override {
+        Questions.push_back(question);
         return Take(ConfirmAnswers, "question");
     }
 

@@ -77,6 +77,7 @@ void RunEncryptDecrypt(const Options& o) {
     if (settings.Mode != ECBMode) settings.IVector = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
     settings.Rounds = static_cast<std::uint8_t>(o.rounds.value_or(DefaultRounds));
     settings.Level = LevelOf(o.level.value_or("low"));
+    settings.Threads = o.threads;
     settings.Key = ReadPassword(o);
     if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
 

@@ -10,7 +10,7 @@ namespace morvane::cli {
 namespace {
 
 // Long options without a short form.
-enum : int { OptIv = 256, OptPasswordFile, OptPasswordFd, OptWipe };
+enum : int { OptIv = 256, OptPasswordFile, OptPasswordFd, OptWipe, OptThreads };
 
 // clang-format off
 const option LongOptions[] = {
@@ -23,6 +23,7 @@ const option LongOptions[] = {
     {"password-fd",   required_argument, nullptr, OptPasswordFd},
     {"force",         no_argument,       nullptr, 'f'},
     {"wipe",          no_argument,       nullptr, OptWipe},
+    {"threads",       required_argument, nullptr, OptThreads},
     {"quiet",         no_argument,       nullptr, 'q'},
     {"help",          no_argument,       nullptr, 'h'},
     {"version",       no_argument,       nullptr, 'V'},
@@ -52,7 +53,7 @@ void Check(Options& o, const std::vector<std::string>& operands) {
     if (o.command == Command::Wipe) {
         if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
         if (o.cipher || o.mode != "ecb" || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
-            o.wipe)
+            o.wipe || o.threads)
             throw EUsageError("wipe takes no option but --quiet");
         o.files = operands;
         return;
@@ -136,6 +137,9 @@ Options ParseOptions(int argc, char** argv) {
             case OptPasswordFd: o.passwordFd = ParseNumber(value, Spelling(c, longIndex), 0, 1 << 20); break;
             case 'f': o.force = true; break;
             case OptWipe: o.wipe = true; break;
+            case OptThreads:
+                o.threads = static_cast<unsigned>(ParseNumber(value, Spelling(c, longIndex), 1, 1024));
+                break;
             case 'q': o.quiet = true; break;
             case 'h': o.command = Command::Help; return o;
             case 'V': o.command = Command::Version; return o;

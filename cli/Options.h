@@ -40,6 +40,7 @@ struct Options {
     std::optional<std::string> level;
     std::optional<std::string> passwordFile;
     std::optional<int> passwordFd;
+    unsigned threads = 0;  // 0: every core the process may use
     bool force = false;
     bool wipe = false;
     bool quiet = false;

@@ -8,7 +8,8 @@ namespace {
 
 constexpr const char* Usage = R"(Usage:
   morvane-cli encrypt|decrypt -c NAME [-m ecb|cbc|cfb] [--iv TEXT] [-r N] [-l LEVEL]
-              [--password-file FILE | --password-fd N] [-f] [-q] [--wipe] SOURCE [OUTPUT]
+              [--password-file FILE | --password-fd N] [-f] [-q] [--wipe] [--threads N]
+              SOURCE [OUTPUT]
   morvane-cli wipe [-q] FILE...
   morvane-cli -h | --help
   morvane-cli -V | --version
@@ -44,6 +45,8 @@ Options:
   -q, --quiet               no notes and no progress line
       --wipe                after success, once OUTPUT reads back to SOURCE,
                             destroy SOURCE with the wiper
+      --threads N           threads for ECB and the CBC/CFB decryptions
+                            (default: every core this process may use)
   --                        ends the options
 
   wipe FILE...              destroy each FILE: overwrite, verify, rename,

@@ -32,6 +32,7 @@ void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::st
     cipher.SetKey(settings_.Key);
     cipher.SetCipherMode(settings_.Mode);
     cipher.SetIVector(settings_.IVector);
+    cipher.Threads = settings_.Threads;
 }
 
 // One pass on a fresh component: the whole job for the command line, the

@@ -33,6 +33,7 @@ struct TJobSettings {
     std::string IVector;                  // CBC and CFB
     std::uint8_t Rounds = DefaultRounds;  // RC5
     TSecurityLevel Level = slLow;         // the XOR cipher
+    unsigned Threads = 0;                 // for the parallel modes; 0: every core
 };
 
 // Destroys a file: in this process, or through the wiper program.

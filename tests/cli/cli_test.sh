@@ -100,6 +100,15 @@ double_dash() {
 }
 check "-- ends the options" double_dash
 
+threads_agree() {
+  head -c 3000000 /dev/urandom > src
+  run 0 encrypt -c idea -q --threads 1 --password-file pw src one &&
+  run 0 encrypt -c idea -q --threads 8 --password-file pw src eight && cmp -s one eight || return 1
+  run 0 decrypt -c idea -q -m cbc --iv 'vector!!' --threads 1 --password-file pw one d1 &&
+  run 0 decrypt -c idea -q -m cbc --iv 'vector!!' --threads=3 --password-file pw one d3 && cmp -s d1 d3
+}
+check "any number of threads gives the same bytes" threads_agree
+
 help_and_version() {
   "$cli" --help > out && grep -q "^Example" out && grep -q "^Exit status" out || return 1
   "$cli" -h | cmp -s - out || return 1
@@ -127,6 +136,7 @@ encrypt --cipher des --level high --password-file pw src out
 encrypt --cipher rc5 --rounds 256 --password-file pw src out
 encrypt --cipher rc5 -r x --password-file pw src out
 encrypt --cipher rc4 --mode cbc --password-file pw src out
+encrypt --cipher des --threads 0 --password-file pw src out
 encrypt --cipher des --bogus --password-file pw src out
 encrypt --cipher des -z --password-file pw src out
 encrypt --cipher des --password-file pw src out --cipher

@@ -19,9 +19,11 @@ namespace morvane {
 
 class TFilePipeline {
 public:
-    // 1 MiB buffers, four of them in flight: the reader one ahead, the
-    // writer one behind.
-    static constexpr std::size_t DefaultBufferSize = 1 << 20;
+    // 4 MiB buffers, four of them in flight (the reader ahead, the writer
+    // behind): big enough that handing a buffer's segments to the workers
+    // costs little beside transforming them (measured: 1 MiB buffers gave
+    // 4x on 15 cores for DES, 4 MiB 7x), small enough for 16 MiB in all.
+    static constexpr std::size_t DefaultBufferSize = 4 << 20;
     static constexpr std::size_t Buffers = 4;
 
     // The cores this process may run on (sched_getaffinity), at least 1.

@@ -9,6 +9,7 @@
 
 #include "DesOracle.h"
 #include "cipher/Des.h"
+#include "platform/rtl/FilePipeline.h"
 
 namespace morvane::test {
 namespace {
@@ -91,7 +92,8 @@ TEST_F(FilePass, EveryModeGivesTheLayoutForEverySize) {
 // KeepSetup call would chain from is the one a chunk-by-chunk pass leaves.
 TEST_F(FilePass, BuffersAndThreadsLeaveNoTraceInTheOutput) {
     const Bytes iv = {'I', 'V', '-', 't', 'e', 'x', 't', '!'};
-    for (std::size_t size : {(1u << 20) - 8, (1u << 20) + 13, (3u << 20) + 4096 + 5}) {
+    constexpr std::size_t Buffer = TFilePipeline::DefaultBufferSize;
+    for (std::size_t size : {Buffer - 8, Buffer + 13, 2 * Buffer + 4096 + 5}) {
         const Bytes source = RandomBytes(size, static_cast<std::uint32_t>(size));
         WriteFile(dir / "src", source);
         for (TCipherMode mode : {ECBMode, CBCMode, CFBMode}) {
@@ -168,7 +170,7 @@ std::size_t OpenDescriptors() {
 
 TEST_F(FilePass, AnAbandonedPassLeavesNoOutputAndNoOpenFile) {
     // More than one buffer of the pipeline, so that a stop comes before the end.
-    static constexpr std::size_t Size = 3 * 1024 * 1024 + 5;
+    static constexpr std::size_t Size = 2 * TFilePipeline::DefaultBufferSize + 5;
     WriteFile(dir / "src", RandomBytes(Size));
     WriteFile(dir / "out", {7});
     const std::size_t before = OpenDescriptors();

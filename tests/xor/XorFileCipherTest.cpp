@@ -17,6 +17,7 @@
 #include "Reference.h"
 #include "ScriptedDialogs.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FilePipeline.h"
 #include "support/TempDir.h"
 #include "xor/XorFileCipher.h"
 
@@ -185,8 +186,9 @@ TEST_F(XorFileCipherTest, ComponentsDoNotShareState) {
 }
 
 TEST_F(XorFileCipherTest, ReportsProgressPerBlockAndStopsOnAbort) {
-    // Two and a half buffers of the pipeline (1 MiB each).
-    const std::uint64_t size = 5u << 19;
+    // Two and a half buffers of the pipeline.
+    constexpr std::uint64_t Buffer = TFilePipeline::DefaultBufferSize;
+    const std::uint64_t size = 2 * Buffer + Buffer / 2;
     const Bytes input = test::RandomBytes(size);
     WriteFile(dir / "in", input);
     WriteFile(dir / "out", {'o', 'l', 'd'});
@@ -198,7 +200,7 @@ TEST_F(XorFileCipherTest, ReportsProgressPerBlockAndStopsOnAbort) {
     crypt.OnProgress = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
     ASSERT_TRUE(crypt.CryptFile());
     EXPECT_EQ(reports,
-              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{1u << 20, size}, {2u << 20, size}, {size, size}}));
+              (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{Buffer, size}, {2 * Buffer, size}, {size, size}}));
     EXPECT_EQ(ReadFile(dir / "out"), Xor(input, test::ReferenceKeyStream("pw", slLow, input.size())))
         << "the key stream runs on across reads";
 

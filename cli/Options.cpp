@@ -50,6 +50,8 @@ std::string Spelling(int c, int longIndex) {
 }
 
 void Check(Options& o, const std::vector<std::string>& operands) {
+    for (const auto& name : operands)
+        if (name.empty()) throw EUsageError("an empty name names no file");
     if (o.command == Command::Wipe) {
         if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
         if (o.cipher || o.mode != "ecb" || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
@@ -113,9 +115,10 @@ Options ParseOptions(int argc, char** argv) {
 
     // getopt_long sees the command as its program name and keeps permuting
     // options and operands (so "encrypt src -c des out" works); "--" ends
-    // the options.
+    // the options. optind 0 makes glibc start afresh, forgetting where an
+    // earlier parse stopped inside a cluster of short options.
     std::vector<std::string> operands;
-    ::optind = 1;
+    ::optind = 0;
     ::opterr = 0;
     const int count = argc - 1;
     char** args = argv + 1;

@@ -20,10 +20,10 @@ namespace {
     throw Exception("cannot read the password from " + from + ": " + std::strerror(err));
 }
 
-// The first line of `fd` without its line ending (LF or CR LF), at most
-// MaxPasswordLine bytes: a source without line ends (/dev/zero) is refused
-// instead of read for ever.
-std::string ReadLine(int fd, const std::string& from) {
+}  // namespace
+
+// A source without line ends (/dev/zero) is refused instead of read for ever.
+std::string ReadPasswordLine(int fd, const std::string& from) {
     std::string line;
     char c;
     for (;;) {
@@ -46,6 +46,8 @@ std::string ReadLine(int fd, const std::string& from) {
     return line;
 }
 
+namespace {
+
 class Terminal {
 public:
     Terminal() : fd_(::open("/dev/tty", O_RDWR | O_CLOEXEC)) {
@@ -67,7 +69,7 @@ public:
         }
         std::string line;
         try {
-            line = ReadLine(fd_, "the terminal");
+            line = ReadPasswordLine(fd_, "the terminal");
         } catch (...) {
             Restore(isTty, saved);
             throw;
@@ -118,14 +120,14 @@ void CheckKey(const Options& o, const std::string& key) {
 std::string ReadPassword(const Options& o) {
     std::string key;
     if (o.passwordFd) {
-        key = ToKeyText(ReadLine(*o.passwordFd, "descriptor " + std::to_string(*o.passwordFd)));
+        key = ToKeyText(ReadPasswordLine(*o.passwordFd, "descriptor " + std::to_string(*o.passwordFd)));
     } else if (o.passwordFile && *o.passwordFile == StandardStream) {
-        key = ToKeyText(ReadLine(0, "standard input"));
+        key = ToKeyText(ReadPasswordLine(0, "standard input"));
     } else if (o.passwordFile) {
         const int fd = ::open(o.passwordFile->c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) RaiseIoError(errno, *o.passwordFile);
         try {
-            key = ToKeyText(ReadLine(fd, *o.passwordFile));
+            key = ToKeyText(ReadPasswordLine(fd, *o.passwordFile));
         } catch (...) {
             ::close(fd);
             throw;

@@ -11,6 +11,7 @@ packages=(
   libssl-dev openssl libcrypto++-dev
   e2fsprogs util-linux coreutils
   desktop-file-utils appstream man-db bash-completion
+  clang libclang-rt-14-dev
 )
 if [ "${1:-}" = --package ]; then
   packages+=(dpkg-dev file lintian debootstrap librsvg2-bin)

@@ -1,8 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the release build's
+# suite, the core and its tests under the address and undefined-behaviour
+# sanitizers, the threaded file passes under the thread sanitizer, and each
+# fuzz target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
 scripts/setup.sh
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 900
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
+
+echo "== the core under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs" --timeout 900
+
+echo "== the threaded file passes under ThreadSanitizer"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target morvane_rtl_tests morvane_cipher_tests morvane_job_tests
+ctest --preset tsan -j "$jobs" --timeout 900 -R 'FilePipeline|FilePass|FileJob'
+
+echo "== fuzzing"
+scripts/fuzz.sh 30

@@ -93,7 +93,12 @@ TEST_F(FilePass, EveryModeGivesTheLayoutForEverySize) {
 TEST_F(FilePass, BuffersAndThreadsLeaveNoTraceInTheOutput) {
     const Bytes iv = {'I', 'V', '-', 't', 'e', 'x', 't', '!'};
     constexpr std::size_t Buffer = TFilePipeline::DefaultBufferSize;
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer runs this for the threads, not the sizes: one is enough.
+    for (std::size_t size : {Buffer + 13}) {
+#else
     for (std::size_t size : {Buffer - 8, Buffer + 13, 2 * Buffer + 4096 + 5}) {
+#endif
         const Bytes source = RandomBytes(size, static_cast<std::uint32_t>(size));
         WriteFile(dir / "src", source);
         for (TCipherMode mode : {ECBMode, CBCMode, CFBMode}) {

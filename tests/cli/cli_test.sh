@@ -142,6 +142,8 @@ encrypt --cipher des -z --password-file pw src out
 encrypt --cipher des --password-file pw src out --cipher
 encrypt --cipher des --password-file - - out
 decrypt --cipher des --password-file pw src
+encrypt --cipher des --password-file pw '' out
+wipe ''
 wipe --cipher des src
 wipe
 frobnicate

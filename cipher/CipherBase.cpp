@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SafeOutput.h"
@@ -12,7 +14,13 @@
 
 namespace morvane {
 
-TCrypto::~TCrypto() { FKey.Wipe(); }
+// The key and the chunk of plain text live in the object: keep it out of swap.
+TCrypto::TCrypto() { LockMemory(this, sizeof(TCrypto)); }
+
+TCrypto::~TCrypto() {
+    FKey.Wipe();
+    UnlockMemory(this, sizeof(TCrypto));
+}
 
 void TCrypto::Encrypt(bool KeepSetup) { Run(true, KeepSetup); }
 void TCrypto::Decrypt(bool KeepSetup) { Run(false, KeepSetup); }
@@ -70,11 +78,12 @@ void TCrypto::SetupRegister() {
 }
 
 void TCrypto::FilePass(bool encrypt) {
-    if (SameFile(FInputFilePath, FOutputFilePath)) throw EGeneralFuckUp(SameFileMessage);
+    if (!OutputSink && SameFile(FInputFilePath, FOutputFilePath)) throw EGeneralFuckUp(SameFileMessage);
 
     TUntypedFile source;
-    source.Reset(FInputFilePath);  // before the output exists: a missing source leaves it untouched
-    TSafeOutput output(FOutputFilePath);
+    source.ResetSource(FInputFilePath);  // before the output exists: a missing source leaves it untouched
+    std::optional<TSafeOutput> output;
+    if (!OutputSink) output.emplace(FOutputFilePath);
     const std::uint64_t total = source.FileSize();
     std::uint64_t done = 0;
 
@@ -104,15 +113,17 @@ void TCrypto::FilePass(bool encrypt) {
 
         const bool last = n != ChunkSize;  // a file of whole chunks ends with an empty one
         if (out.size() >= IoBlockSize || last) {
-            output.Write(out.data(), out.size());
+            if (OnOutput) OnOutput(out.data(), out.size());
+            OutputSink ? OutputSink(out.data(), out.size()) : output->Write(out.data(), out.size());
             out.clear();
             if (OnProgress) OnProgress(done, total);
         }
         if (last) break;
     }
 
+    source.CheckReadWhole();
     source.Close();
-    output.Commit();
+    if (output) output->Commit();
 }
 
 void TCrypto::EncryptData() {

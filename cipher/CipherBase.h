@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "cipher/CryptoErrors.h"
+#include "platform/rtl/ByteSink.h"
 #include "platform/rtl/ShortString.h"
 
 namespace morvane {
@@ -79,8 +80,14 @@ public:
     // the output is then not created.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
 
+    // When set, a file pass hands its output here, piece by piece, instead
+    // of writing OutputFilePath (which is then neither compared nor touched).
+    TByteSink OutputSink;
+    // When set, sees every piece of a file pass's output as it goes out.
+    TByteSink OnOutput;
+
 protected:
-    TCrypto() = default;
+    TCrypto();
 
     // The virtual slots, in this order.
     virtual void EncipherBlock() = 0;  // the first BlockSize bytes of BlockBuffer, in place

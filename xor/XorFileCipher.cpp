@@ -1,10 +1,12 @@
 #include "xor/XorFileCipher.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeOutput.h"
 #include "platform/rtl/UntypedFile.h"
+#include "platform/rtl/WipeMemory.h"
 #include "xor/KeyStream.h"
 
 namespace morvane {
@@ -18,13 +20,8 @@ constexpr std::size_t TransferSize = 64 * 1024;
 
 std::string_view FirstChars(std::string_view text) { return text.substr(0, MaxPasswordLength); }
 
-// The file can be opened for reading and writing; it is closed again at once.
-bool FileIsValid(const std::string& path) {
-    TUntypedFile file;
-    if (file.TryReset(path) != 0) return false;
-    file.Close();
-    return true;
-}
+// The file can be opened as a source; it is closed again at once.
+bool FileIsValid(const std::string& path) { return TUntypedFile::TrySource(path) == 0; }
 
 }  // namespace
 
@@ -33,8 +30,10 @@ TCrypt::TCrypt(IDialogs& dialogs) : dialogs_(dialogs) {}
 void TCrypt::SetPassword(std::string_view value) {
     value = FirstChars(value);
     if (FKeyValidation) {
-        const std::string again = dialogs_.InputBox("Verify Password", "Enter key again for verification", "", true);
-        if (FirstChars(again) != value) {
+        std::string again = dialogs_.InputBox("Verify Password", "Enter key again for verification", "", true);
+        const bool same = FirstChars(again) == value;
+        WipeString(again);
+        if (!same) {
             dialogs_.ShowError("Passwords did not match.");
             return;
         }
@@ -54,8 +53,8 @@ bool TCrypt::CryptFile() {
     const char* refusal = nullptr;
     if (FPassword.Empty()) refusal = "Must set a password in Component CryptIt.";
     else if (FInputFile.empty()) refusal = "Must set an input file in Component CryptIt.";
-    else if (FOutputFile.empty()) refusal = "Must set an output file in Component CryptIt.";
-    else if (SameFile(FInputFile, FOutputFile)) refusal = "Cannot overwrite InputFile.";
+    else if (!OutputSink && FOutputFile.empty()) refusal = "Must set an output file in Component CryptIt.";
+    else if (!OutputSink && SameFile(FInputFile, FOutputFile)) refusal = "Cannot overwrite InputFile.";
     if (refusal != nullptr) {
         dialogs_.ShowError(refusal);
         return false;
@@ -63,8 +62,9 @@ bool TCrypt::CryptFile() {
 
     TXorKeyStream stream(FPassword.View(), FSecurityLevel);
     TUntypedFile source;
-    source.Reset(FInputFile);  // before the output exists: a missing source leaves it untouched
-    TSafeOutput output(FOutputFile);
+    source.ResetSource(FInputFile);  // before the output exists: a missing source leaves it untouched
+    std::optional<TSafeOutput> output;
+    if (!OutputSink) output.emplace(FOutputFile);
     const std::uint64_t total = source.FileSize();
     std::uint64_t done = 0;
     std::vector<std::uint8_t> buffer(TransferSize);
@@ -72,14 +72,16 @@ bool TCrypt::CryptFile() {
     for (;;) {
         const std::size_t n = source.BlockRead(buffer.data(), buffer.size());
         stream.Apply(buffer.data(), n);
-        output.Write(buffer.data(), n);
+        if (OnOutput) OnOutput(buffer.data(), n);
+        OutputSink ? OutputSink(buffer.data(), n) : output->Write(buffer.data(), n);
         done += n;
         if (OnProgress) OnProgress(done, total);
         if (n < buffer.size()) break;  // BlockRead comes back short only at the end
     }
 
+    source.CheckReadWhole();
     source.Close();
-    output.Commit();
+    if (output) output->Commit();
     return true;
 }
 

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libssl-dev openssl libcrypto++-dev
-  e2fsprogs util-linux coreutils
+  e2fsprogs util-linux coreutils bindfs
 )
 
 missing=()

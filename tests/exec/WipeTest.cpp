@@ -248,9 +248,8 @@ TEST_F(RazeTest, HelpExplainsTheMethodAndItsLimits) {
     const auto run = test::Run(MORVANE_RAZE, {"--help"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
-    for (const char* topic :
-         {"FILE/Cn", "pseudo-random", "read back", "Copy-on-write", "journal", "SSD", "Snapshots", "backups",
-          "other hard links is refused"})
+    for (const char* topic : {"FILE/Cn", "pseudo-random", "read back", "Copy-on-write", "journal", "SSD", "Snapshots",
+                              "backups", "other hard links is refused"})
         EXPECT_NE(run.Out.find(topic), std::string::npos) << topic;
 }
 

@@ -106,17 +106,7 @@ TEST_P(FileJobTest, NoPlainTextIsReachableWhileTheJobRuns) {
         std::vector<std::string> paths;
         const std::string fds = "/proc/" + std::to_string(::getpid()) + "/fd";
         for (const auto& e : std::filesystem::directory_iterator(fds)) paths.push_back(e.path().string());
-        opened += test::AsNobody([&paths] {
-            int n = 0;
-            for (const auto& p : paths) {
-                const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
-                if (fd >= 0) {
-                    ++n;
-                    ::close(fd);
-                }
-            }
-            return n;
-        });
+        opened += test::OpenedByNobody(paths);
     };
     job.Run();
     ASSERT_FALSE(seen.empty());

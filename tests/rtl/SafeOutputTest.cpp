@@ -82,19 +82,29 @@ std::vector<std::string> Reachable(const std::string& folder) {
     return paths;
 }
 
-// How many of `paths` nobody can open for reading.
-int OpenedByNobody(const std::vector<std::string>& paths) {
-    return test::AsNobody([&paths] {
-        int opened = 0;
-        for (const auto& p : paths) {
-            const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
-            if (fd >= 0) {
-                ++opened;
-                ::close(fd);
-            }
+// Starts a child that writes "the plan" to a TSafeOutput of `path` (with the
+// pending temporaries' handler for `signal`, if any) and waits, and returns
+// once it has written.
+pid_t StartWriter(const std::string& path, int signal) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (signal != 0) {
+            struct sigaction action = {};
+            action.sa_handler = RemoveTemporariesAndReraise;
+            ::sigaction(signal, &action, nullptr);
         }
-        return opened;
-    });
+        TSafeOutput out(path);
+        out.Write("the plan", 8);
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    const bool wrote = child > 0 && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return wrote ? child : -1;
 }
 
 // An output in a folder that others may read: while it is written it has no
@@ -109,7 +119,7 @@ TEST(SafeOutput, WhileWrittenTheOutputHasNoNameAndNobodyCanOpenIt) {
         out.Write("the plan", 8);
         EXPECT_TRUE(dir.List().empty()) << "a name appeared before Commit";
         if (test::NobodyReason().empty()) {
-            EXPECT_EQ(OpenedByNobody(Reachable(dir.Path())), 0);
+            EXPECT_EQ(test::OpenedByNobody(Reachable(dir.Path())), 0);
         }
         out.Commit();
     }
@@ -133,28 +143,14 @@ TEST(SafeOutput, WithoutUnnamedFilesTheTemporaryIsPrivateAndGoesOnSignals) {
         ASSERT_NE(names, std::filesystem::directory_iterator());
         const std::string temp = names->path().string();
         EXPECT_EQ(ModeOf(temp), 0600u) << temp;
-        EXPECT_EQ(OpenedByNobody({temp}), 0);
+        EXPECT_EQ(test::OpenedByNobody({temp}), 0);
     }
     EXPECT_TRUE(std::filesystem::is_empty(point)) << "left behind after a discard";
 
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
         SCOPED_TRACE(signal);
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            struct sigaction action = {};
-            action.sa_handler = RemoveTemporariesAndReraise;
-            ::sigaction(signal, &action, nullptr);
-            TSafeOutput out(point + "/plain.txt");
-            out.Write("the plan", 8);
-            [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
-            for (;;) ::pause();
-        }
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
+        const pid_t child = StartWriter(point + "/plain.txt", signal);
+        ASSERT_GT(child, 0);
         EXPECT_FALSE(std::filesystem::is_empty(point));
         ::kill(child, signal);
         int status = 0;
@@ -168,19 +164,8 @@ TEST(SafeOutput, WithoutUnnamedFilesTheTemporaryIsPrivateAndGoesOnSignals) {
 TEST(SafeOutput, NothingIsLeftAfterSigkill) {
     TempDir dir;
     WriteFile(dir / "out", {1});
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        TSafeOutput out(dir / "out");
-        out.Write("the plan", 8);
-        [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
-        for (;;) ::pause();
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    const pid_t child = StartWriter(dir / "out", 0);
+    ASSERT_GT(child, 0);
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});

@@ -2,11 +2,13 @@
 // another local user can reach. Needs root; NobodyReason tells why not.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace morvane::test {
 
@@ -30,6 +32,21 @@ int AsNobody(F body) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+// How many of `paths` nobody can open for reading (-1: the check could not run).
+inline int OpenedByNobody(const std::vector<std::string>& paths) {
+    return AsNobody([&paths] {
+        int opened = 0;
+        for (const auto& p : paths) {
+            const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+            if (fd >= 0) {
+                ++opened;
+                ::close(fd);
+            }
+        }
+        return opened;
+    });
 }
 
 }  // namespace morvane::test

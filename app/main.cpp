@@ -1,9 +1,11 @@
 // Morvane v2.0: the desktop application.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 
 #include "app/Startup.h"
 #include "platform/forms/Services.h"
+#include "platform/rtl/Hardening.h"
+#include "platform/rtl/PendingTemporaries.h"
 
 namespace {
 
@@ -73,19 +77,39 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 
 // A termination signal ends the message loop as the launcher's closing does, so
-// that the wiper program is removed on the way out.
+// that the wiper program is removed on the way out; a running operation is
+// stopped on the way and leaves no output. Temporary files that hold plain
+// text go at once, in the handler, and an operation that does not stop in
+// time (a source that never ends) does not keep the process alive.
 int signalPipe[2] = {-1, -1};
 
-void OnSignal(int) {
-    const char c = 1;
+constexpr std::chrono::seconds StopTime{5};
+
+void OnSignal(int signal) {
+    morvane::RemovePendingTemporaries();
+    const char c = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
 }
 
 void QuitOnSignals() {
+    struct sigaction action = {};
+    // Signals that end the process at once: the temporary files go first.
+    action.sa_handler = morvane::RemoveTemporariesAndReraise;
+    for (int s : {SIGPIPE, SIGXFSZ}) ::sigaction(s, &action, nullptr);
+
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] { QApplication::quit(); });
-    struct sigaction action = {};
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char c = 0;
+        [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
+        const int signal = static_cast<unsigned char>(c);
+        std::thread([signal] {
+            std::this_thread::sleep_for(StopTime);
+            morvane::RemovePendingTemporaries();
+            std::_Exit(128 + signal);
+        }).detach();
+        QApplication::quit();
+    });
     action.sa_handler = OnSignal;
     for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
 }
@@ -94,6 +118,7 @@ void QuitOnSignals() {
 
 int main(int argc, char* argv[]) {
     if (const int status = AnswerInformationOptions(argc, argv); status >= 0) return status;
+    morvane::MakeUndumpable();  // before any password is typed
     if (!HasDisplay()) NoDisplay("DISPLAY and WAYLAND_DISPLAY are unset");
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessages);
     QApplication qt(argc, argv);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/FilePipeline.h"
+#include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SafeOutput.h"
@@ -13,7 +15,13 @@
 
 namespace morvane {
 
-TCrypto::~TCrypto() { FKey.Wipe(); }
+// The key and the chunk of plain text live in the object: keep it out of swap.
+TCrypto::TCrypto() { LockMemory(this, sizeof(TCrypto)); }
+
+TCrypto::~TCrypto() {
+    FKey.Wipe();
+    UnlockMemory(this, sizeof(TCrypto));
+}
 
 void TCrypto::Encrypt(bool KeepSetup) { Run(true, KeepSetup); }
 void TCrypto::Decrypt(bool KeepSetup) { Run(false, KeepSetup); }
@@ -71,11 +79,13 @@ void TCrypto::SetupRegister() {
 }
 
 void TCrypto::FilePass(bool encrypt) {
-    if (SameFile(FInputFilePath, FOutputFilePath)) throw EGeneralFuckUp(SameFileMessage);
+    if (!OutputSink && SameFile(FInputFilePath, FOutputFilePath)) throw EGeneralFuckUp(SameFileMessage);
 
     TUntypedFile source;
-    source.Reset(FInputFilePath);  // before the output exists: a missing source leaves it untouched
-    TSafeOutput output(FOutputFilePath);
+    // Before the output exists: a missing source leaves it untouched.
+    source.ResetSource(FInputFilePath, ReadOnlySource);
+    std::optional<TSafeOutput> output;
+    if (!OutputSink) output.emplace(FOutputFilePath);
     const std::uint64_t total = source.FileSize();
 
     // The pipeline cuts the stream at multiples of ChunkSize and pads only
@@ -86,7 +96,11 @@ void TCrypto::FilePass(bool encrypt) {
     pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
     pipeline.ReadAhead = source.IsRegular();  // a pipe's read may block: keep it on this thread
     pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
-    pipeline.Write = [&output](const void* buffer, std::size_t count) { output.Write(buffer, count); };
+    pipeline.Write = [this, &output](const void* buffer, std::size_t count) {
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        if (OnOutput) OnOutput(bytes, count);
+        OutputSink ? OutputSink(bytes, count) : output->Write(bytes, count);
+    };
     pipeline.Progress = [this, total](std::uint64_t done) {
         if (OnProgress) OnProgress(done, total);
     };
@@ -103,8 +117,9 @@ void TCrypto::FilePass(bool encrypt) {
     InputPointer = DataBuffer;
     OutputPointer = DataBuffer;
 
+    source.CheckReadWhole();
     source.Close();
-    output.Commit();
+    if (output) output->Commit();
 }
 
 // The transform of each mode: in parallel where every block depends only on

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "cipher/CryptoErrors.h"
+#include "platform/rtl/ByteSink.h"
 #include "platform/rtl/ShortString.h"
 
 namespace morvane {
@@ -80,12 +81,23 @@ public:
     // raise EAbort to stop the pass; the output is then not created.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
 
+    // Open a regular source for reading only. Off, as the windows have it, a
+    // read-only source is refused with "File access denied"; the command
+    // line turns it on. Other sources (pipes, devices) are always only read.
+    bool ReadOnlySource = false;
+
     // Threads for the modes that run in parallel in a file pass (ECB both
     // ways, CBC and CFB decryption); 0: every core the process may use.
     unsigned Threads = 0;
 
+    // When set, a file pass hands its output here, piece by piece, instead
+    // of writing OutputFilePath (which is then neither compared nor touched).
+    TByteSink OutputSink;
+    // When set, sees every piece of a file pass's output as it goes out.
+    TByteSink OnOutput;
+
 protected:
-    TCrypto() = default;
+    TCrypto();
 
     // The virtual slots, in this order.
     virtual void EncipherBlock() = 0;  // the first BlockSize bytes of BlockBuffer, in place

@@ -49,13 +49,25 @@ public:
 // without --force. The same file as SOURCE is left to the components, which
 // refuse it in their own words. Nothing is touched.
 void CheckFiles(const Options& o) {
-    if (o.output != StandardStream && SameFile(o.source, o.output)) return;
+    if (o.source != StandardStream && o.output != StandardStream && SameFile(o.source, o.output)) return;
     struct stat st {};
     if (o.source != StandardStream && ::stat(o.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         throw EFileRefused(o.source, "is a directory");
     if (o.output == StandardStream || ::stat(o.output.c_str(), &st) != 0) return;
     if (S_ISDIR(st.st_mode)) throw EFileRefused(o.output, "is a directory; name a file as OUTPUT");
     if (S_ISREG(st.st_mode) && !o.force) throw Exception(o.output + " exists; use --force to replace it");
+}
+
+// Standard output as the forward pass's output: whole writes, no temporary
+// file (a pipe or a redirection takes the bytes as they come).
+void WriteToStandardOutput(const std::uint8_t* data, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) RaiseIoError(errno, "standard output");
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
 }
 
 // The random IV goes to standard error before anything is written, so that
@@ -70,6 +82,9 @@ void AnnounceIVector(const std::string& iv) {
 
 void RunEncryptDecrypt(const Options& o) {
     const bool encrypt = o.command == Command::Encrypt;
+    const bool toStandardOutput = o.output == StandardStream;
+    if (toStandardOutput && encrypt && ::isatty(STDOUT_FILENO) == 1)
+        throw Exception("refusing to write encrypted data to a terminal; name an OUTPUT or redirect");
     CheckFiles(o);
 
     TJobSettings settings;
@@ -78,12 +93,15 @@ void RunEncryptDecrypt(const Options& o) {
     settings.Rounds = static_cast<std::uint8_t>(o.rounds.value_or(DefaultRounds));
     settings.Level = LevelOf(o.level.value_or("low"));
     settings.Threads = o.threads;
+    settings.ReadOnlySource = true;  // read-only files, pipes and process substitution are sources too
     settings.Key = ReadPassword(o);
     if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
 
     TDirectWiper wiper;
     TProgressLine progress(!o.quiet);
-    TFileJob job(*o.cipher, encrypt, o.source, o.output, settings);
+    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
+    TFileJob job(*o.cipher, encrypt, source, toStandardOutput ? std::string() : o.output, settings);
+    if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
     job.WipeSource = o.wipe;
     job.Wiper = &wiper;
     job.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };

@@ -79,6 +79,7 @@ void Check(Options& o, const std::vector<std::string>& operands) {
         throw EUsageError("standard input cannot hold both the password and SOURCE");
     if (o.wipe && o.source == StandardStream) throw EUsageError("--wipe needs a SOURCE file, not standard input");
     o.output = operands.size() == 2 ? operands[1] : DefaultOutput(o);
+    if (o.wipe && o.output == StandardStream) throw EUsageError("--wipe needs an OUTPUT file to read back");
 }
 
 }  // namespace

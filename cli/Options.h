@@ -28,8 +28,10 @@ private:
 
 enum class Command { Encrypt, Decrypt, Wipe, Help, Version };
 
-// "-" as SOURCE or OUTPUT: standard input or output.
+// "-" as SOURCE or OUTPUT: standard input or output. Standard input is
+// read through this path, which messages call "standard input".
 inline constexpr const char* StandardStream = "-";
+inline constexpr const char* StandardInputPath = "/dev/stdin";
 
 struct Options {
     Command command = Command::Help;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "platform/rtl/PendingTemporaries.h"
+
 namespace morvane::cli {
 
 namespace {
@@ -20,6 +22,7 @@ void OnSignal(int signal) {
         ::tcsetattr(fd, TCSANOW, &savedTerminal);
         [[maybe_unused]] const ssize_t n = ::write(fd, "\n", 1);
     }
+    RemovePendingTemporaries();
     ::_exit(128 + signal);
 }
 

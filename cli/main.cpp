@@ -8,6 +8,8 @@
 #include "cli/Signals.h"
 #include "cli/Usage.h"
 #include "exec/Wipe.h"
+#include "job/RandomOutput.h"
+#include "platform/rtl/Hardening.h"
 
 using namespace morvane;
 using namespace morvane::cli;
@@ -20,7 +22,8 @@ constexpr int Failed = 1;
 constexpr int Misused = 2;
 
 // Every diagnostic in one form: "morvane-cli: [NAME: ]message".
-void Complain(const std::string& name, const std::string& message) {
+void Complain(std::string name, const std::string& message) {
+    if (name == StandardInputPath) name = "standard input";
     std::cerr << "morvane-cli: " << (name.empty() ? "" : name + ": ") << message << '\n';
 }
 
@@ -41,6 +44,12 @@ int Misuse(const EUsageError& e) {
 
 int main(int argc, char** argv) {
     InstallSignalHandlers();
+    try {
+        MakeUndumpable();  // before any secret is read
+    } catch (const Exception& e) {
+        Complain("", e.Message());
+        return Failed;
+    }
     Options options;
     try {
         options = ParseOptions(argc, argv);
@@ -62,6 +71,10 @@ int main(int argc, char** argv) {
         Complain(e.Path(), Describe(e));
     } catch (const EFileRefused& e) {
         Complain(e.Path(), e.Message());
+    } catch (const ERandomOutputError& e) {
+        Complain("", "not wiping " + e.Source() +
+                         ": the output looks like random data; the password may be wrong (wipe it with morvane-cli "
+                         "wipe if it is right)");
     } catch (const Exception& e) {
         // The components' and the job's own texts, about no single file.
         Complain("", e.Message());

@@ -1,5 +1,11 @@
 #include "exec/Launcher.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +17,52 @@ namespace {
 
 // The pause at the end of each wait pass.
 constexpr std::chrono::milliseconds WaitPass{5};
+
+// The most of a program's standard error that is kept.
+constexpr std::size_t MaxErrorOutput = 64 * 1024;
+
+// The reading end of a pipe that becomes the program's standard error.
+class TErrorPipe {
+public:
+    explicit TErrorPipe(bool wanted) {
+        if (wanted && ::pipe2(fds_, O_CLOEXEC) == 0) ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+    }
+    ~TErrorPipe() {
+        for (int fd : fds_)
+            if (fd >= 0) ::close(fd);
+    }
+    TErrorPipe(const TErrorPipe&) = delete;
+    TErrorPipe& operator=(const TErrorPipe&) = delete;
+
+    int WritingEnd() const { return fds_[1]; }
+    // Once the program has it: only the program may hold the writing end,
+    // so that the pipe ends when the program does.
+    void CloseWritingEnd() {
+        if (fds_[1] >= 0) ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+    // Takes what the program has written so far.
+    void Drain(std::string& into) {
+        char buffer[4096];
+        while (fds_[0] >= 0) {
+            const ssize_t n = ::read(fds_[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            const std::size_t room = MaxErrorOutput - std::min(MaxErrorOutput, into.size());
+            into.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+        }
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
+int ExitStatusOf(int waitStatus) {
+    if (waitStatus < 0) return -1;
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+    return -1;
+}
 
 }  // namespace
 
@@ -46,9 +98,13 @@ void TExec::Execute() {
     FReturncode = 0;
     FReasoncode = 0;
     FInstance = 0;
+    FExitStatus = -1;
+    FErrorOutput.clear();
     const auto started = std::chrono::steady_clock::now();
 
-    const TStartResult result = WinExec(FProgName, FProgParams);
+    TErrorPipe errors(FWait && FCaptureErrors);
+    const TStartResult result = WinExec(FProgName, FProgParams, errors.WritingEnd());
+    errors.CloseWritingEnd();
     if (result.ErrorCode != 0) {
         FReturncode = 1;
         FReasoncode = static_cast<std::int16_t>(result.ErrorCode);
@@ -59,7 +115,12 @@ void TExec::Execute() {
     if (!FWait) return;
 
     for (;;) {
-        if (GetModuleUsage(FInstance) <= 0) return;
+        errors.Drain(FErrorOutput);
+        if (GetModuleUsage(FInstance) <= 0) {
+            errors.Drain(FErrorOutput);
+            FExitStatus = result.Ended.valid() ? ExitStatusOf(result.Ended.get()) : -1;
+            return;
+        }
         if (ProcessMessages) ProcessMessages();
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);

@@ -9,6 +9,11 @@
 // file). Show is kept but ignored: a started program here has no window to
 // show. A started program is always reaped, also when nobody waits for it.
 // A wait pass sleeps a few milliseconds so that it does not spin.
+//
+// Beyond the launcher's own outcome, a wait that sees the program end
+// records its exit status, and with CaptureErrors what it wrote on its
+// standard error (a caller that must know whether the program did its work,
+// such as a wipe, reads them).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +45,15 @@ public:
     int Instance() const { return FInstance; }  // the started process, else 0
     const std::string& Message() const { return FMessage; }
 
+    // With Wait, keep the program's standard error in ErrorOutput (the
+    // first 64 KiB of it). Off at construction.
+    bool CaptureErrors() const { return FCaptureErrors; }
+    void SetCaptureErrors(bool on) { FCaptureErrors = on; }
+    // The exit status of a program that a wait saw end (128 + N when signal
+    // N ended it); -1 when no wait saw it end.
+    int ExitStatus() const { return FExitStatus; }
+    const std::string& ErrorOutput() const { return FErrorOutput; }
+
     void Execute();
 
     // The application's message pump, run in each pass of a wait.
@@ -55,6 +69,9 @@ private:
     std::int16_t FReasoncode = 0;
     int FInstance = 0;
     std::string FMessage;
+    bool FCaptureErrors = false;
+    int FExitStatus = -1;
+    std::string FErrorOutput;
 };
 
 // The message for a failed start's Reasoncode.

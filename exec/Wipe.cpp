@@ -37,6 +37,37 @@ std::unique_ptr<std::uint64_t[]> BlockBuffer(std::size_t blocks) {
     return std::make_unique<std::uint64_t[]>(blocks * TWipeFile::BlockSize / sizeof(std::uint64_t));
 }
 
+// The file is renamed and removed at the end: a folder that would not allow
+// it must stop the wipe before the content is overwritten. In a sticky
+// folder only the file's owner or the folder's may do it (or a privileged
+// process).
+void CheckFolder(const std::string& path, const std::string& folderPath, const struct stat& file) {
+    if (::faccessat(AT_FDCWD, folderPath.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw EWipeError(path, "refused", "its folder does not let it be renamed and removed: " + Reason(errno));
+    struct stat folder {};
+    if (::stat(folderPath.c_str(), &folder) != 0) throw EWipeError(path, "cannot open its folder", Reason(errno));
+    const uid_t me = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) != 0 && me != 0 && me != file.st_uid && me != folder.st_uid)
+        throw EWipeError(path, "refused",
+                         "its folder is sticky and neither the file nor the folder belongs to this user, so it "
+                         "cannot be removed");
+}
+
+// The refusals that come before the file is opened. lstat, so that a device
+// or FIFO is refused without being opened (opening some devices has effects
+// of their own). Gives the file's status, its folder and its name there.
+struct stat Inspect(const std::string& path, std::string& folder, std::string& name) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) throw EWipeError(path, "cannot open", Reason(errno));
+    if (!S_ISREG(named.st_mode)) throw EWipeError(path, "refused", KindOf(named.st_mode));
+    const std::size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (named.st_nlink > 1) throw EWipeLinkedError(path, named.st_nlink - 1);
+    CheckFolder(path, folder, named);
+    return named;
+}
+
 }  // namespace
 
 void wipe::TDescriptor::Reset(int fd) {
@@ -45,15 +76,8 @@ void wipe::TDescriptor::Reset(int fd) {
 }
 
 TWipeFile::TWipeFile(std::string path) : path_(std::move(path)) {
-    // lstat first, so that a device or FIFO is refused without being opened
-    // (opening some devices has effects of its own).
-    struct stat named {};
-    if (::lstat(path_.c_str(), &named) != 0) Fail("cannot open", errno);
-    if (!S_ISREG(named.st_mode)) throw EWipeError(path_, "refused", KindOf(named.st_mode));
-
-    const std::size_t slash = path_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
-    name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+    std::string folder;
+    const struct stat named = Inspect(path_, folder, name_);
 
     folder_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder_.Get() < 0) Fail("cannot open its folder", errno);
@@ -66,6 +90,7 @@ TWipeFile::TWipeFile(std::string path) : path_(std::move(path)) {
     if (!S_ISREG(opened.st_mode)) throw EWipeError(path_, "refused", KindOf(opened.st_mode));
     if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
         throw EWipeError(path_, "refused", "the file was replaced while it was opened");
+    if (opened.st_nlink > 1) throw EWipeLinkedError(path_, opened.st_nlink - 1);
     const int flags = ::fcntl(fd_.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("cannot open", errno);
 
@@ -197,6 +222,11 @@ void TWipeFile::Rename() {
 
 void TWipeFile::SyncFolder() {
     if (::fsync(folder_.Get()) != 0) Fail("cannot flush the folder", errno);
+}
+
+void CheckWipeable(const std::string& path) {
+    std::string folder, name;
+    Inspect(path, folder, name);
 }
 
 void WipeFile(const std::string& path, unsigned verifyPercent) {

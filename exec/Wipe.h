@@ -5,7 +5,10 @@
 // of its blocks) against the pattern; then the file is renamed to random
 // names of decreasing length in its folder, truncated to zero, flushed and
 // unlinked, and the folder is flushed. A directory, device, FIFO, socket or
-// symbolic link is refused and left as it is.
+// symbolic link is refused and left as it is; so is a file with other hard
+// links (their content would be destroyed too, while only this name goes)
+// and a file that this user could overwrite but not rename and remove in
+// its folder. The refusals come before anything is touched.
 //
 // In-place overwriting cannot reach copies the file system or the device
 // keep elsewhere: copy-on-write and log-structured file systems, data
@@ -49,8 +52,23 @@ public:
         : Exception(path + ": " + what + ": " + reason), path_(path) {}
     const std::string& Path() const noexcept { return path_; }
 
+protected:
+    struct TWholeMessage {};
+    EWipeError(const std::string& path, const std::string& message, TWholeMessage) : Exception(message), path_(path) {}
+
 private:
     std::string path_;
+};
+
+// The file has other names: "NAME has N other hard links; wiping would
+// destroy their content too".
+class EWipeLinkedError final : public EWipeError {
+public:
+    EWipeLinkedError(const std::string& path, unsigned long others)
+        : EWipeError(
+              path,
+              path + " has " + std::to_string(others) + " other hard links; wiping would destroy their content too",
+              TWholeMessage{}) {}
 };
 
 // The file was overwritten and removed, but did not read back as written.
@@ -64,6 +82,11 @@ public:
 // percent of it. Raises EWipeError; EWipeVerifyError when the file is gone
 // but the read-back found a difference or could not be done.
 void WipeFile(const std::string& path, unsigned verifyPercent);
+
+// Raises the refusal that WipeFile would give `path` before touching it (not
+// a regular file, other hard links, a folder that keeps it), without opening
+// it; nothing when the wipe may go ahead.
+void CheckWipeable(const std::string& path);
 
 struct TVerifyResult {
     std::uint64_t Checked = 0;     // blocks read back

@@ -1,11 +1,15 @@
 // The wiper program on disk while the launcher window is open.
 //
-// Deploy writes the program (built into the application) to a private folder
-// of this running instance; Path() is then the ProgName of every Exec1.
-// Remove deletes the file and the folder; a failed deletion is ignored.
+// Deploy writes the program (built into the application) to a new private
+// folder of this running instance, in the first place that can hold it and
+// run it: the user's runtime folder, the user's cache folder, the temporary
+// folder. A place on a file system mounted noexec is passed over. Path() is
+// then the ProgName of every Exec1. Remove deletes the file and the folder;
+// a failed deletion is ignored.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace morvane {
 
@@ -16,7 +20,15 @@ public:
     TWiperProgram(const TWiperProgram&) = delete;
     TWiperProgram& operator=(const TWiperProgram&) = delete;
 
-    // Raises EFCreateError ("Cannot create file %s") when the file cannot be written.
+    // The places to try, in order: $XDG_RUNTIME_DIR, $XDG_CACHE_HOME (or
+    // ~/.cache), $TMPDIR, /tmp; those not set are left out.
+    static std::vector<std::string> Places();
+
+    // Other places to try instead of Places() (empty: Places() again).
+    void SetPlaces(std::vector<std::string> places) { places_ = std::move(places); }
+
+    // Raises EFCreateError ("Cannot create file %s", naming the first path
+    // that could not be created) when no place can hold the program.
     void Deploy();
     void Remove() noexcept;
 
@@ -24,6 +36,11 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    // Places the program in `place`; false (with `failed`, the path that
+    // could not be made) when it cannot.
+    bool DeployIn(const std::string& place, std::string& failed);
+
+    std::vector<std::string> places_;
     std::string folder_;
     std::string path_;
 };

@@ -1,7 +1,9 @@
 #include "job/FileJob.h"
 
+#include "exec/Wipe.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
+#include "platform/rtl/Hardening.h"
 #include "platform/rtl/WipeMemory.h"
 #include "xor/XorFileCipher.h"
 
@@ -15,7 +17,16 @@ TFileJob::TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, 
       encrypt_(encrypt),
       source_(std::move(source)),
       output_(std::move(output)),
-      settings_(std::move(settings)) {}
+      settings_(std::move(settings)) {
+    LockMemory(settings_.Key.data(), settings_.Key.capacity());
+}
+
+TFileJob::~TFileJob() {
+    const void* key = settings_.Key.data();
+    const std::size_t size = settings_.Key.capacity();
+    WipeString(settings_.Key);
+    UnlockMemory(key, size);
+}
 
 // Pass 0 is the forward pass, pass 1 the read-back; with no read-back the
 // forward pass is the whole job.
@@ -23,6 +34,12 @@ void TFileJob::Progress(std::uint64_t done, std::uint64_t total, int pass) const
     if (!OnProgress) return;
     if (!WipeSource) return OnProgress(done, total);
     OnProgress(static_cast<std::uint64_t>(pass) * total + done, 2 * total);
+}
+
+// Only the output of a decryption whose source is to be wiped is judged.
+TByteSink TFileJob::OutputWatcher() {
+    if (encrypt_ || !WipeSource) return nullptr;
+    return [this](const std::uint8_t* data, std::size_t count) { histogram_.Add(data, count); };
 }
 
 void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::string& to) const {
@@ -33,22 +50,27 @@ void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::st
     cipher.SetCipherMode(settings_.Mode);
     cipher.SetIVector(settings_.IVector);
     cipher.Threads = settings_.Threads;
+    cipher.ReadOnlySource = settings_.ReadOnlySource;
 }
 
 // One pass on a fresh component: the whole job for the command line, the
 // read-back for everyone.
-void TFileJob::Transform(bool encrypt, const std::string& from, const std::string& to, int pass) {
+void TFileJob::Transform(bool encrypt, const std::string& from, const std::string& to, int pass, const TByteSink& sink,
+                         const TByteSink& watcher) {
     auto progress = [this, pass](std::uint64_t done, std::uint64_t total) { Progress(done, total, pass); };
     if (cipher_.Kind == TCipherKind::XorFile) {
         TRefusals refusals;
         TCrypt crypt(refusals);
         crypt.SetKeyValidation(false);
+        crypt.ReadOnlySource = settings_.ReadOnlySource;
         crypt.SetPassword(settings_.Key);
         crypt.SetInputFile(from);
         refusals.ThrowIfRefused();
         crypt.SetOutputFile(to);
         crypt.SetSecurityLevel(settings_.Level);
         crypt.OnProgress = progress;
+        crypt.OutputSink = sink;
+        crypt.OnOutput = watcher;
         const bool done = crypt.CryptFile();
         refusals.ThrowIfRefused();
         if (!done) throw Exception("The file was not processed");
@@ -57,46 +79,59 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
     const auto cipher = cipher_.Make(settings_.Rounds);
     Configure(*cipher, from, to);
     cipher->OnProgress = progress;
+    cipher->OutputSink = sink;
+    cipher->OnOutput = watcher;
     encrypt ? cipher->Encrypt(false) : cipher->Decrypt(false);
 }
 
 void TFileJob::Run() {
-    Transform(encrypt_, source_, output_, 0);
+    if (OutputSink && WipeSource) throw Exception("A wipe needs an output file to read back");
+    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher());
     Finish();
 }
 
 void TFileJob::Run(TCrypto& configured) {
     configured.OnProgress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
+    configured.OnOutput = OutputWatcher();
     try {
         encrypt_ ? configured.Encrypt(false) : configured.Decrypt(false);
     } catch (...) {
         configured.OnProgress = nullptr;
+        configured.OnOutput = nullptr;
         throw;
     }
     configured.OnProgress = nullptr;
+    configured.OnOutput = nullptr;
     Finish();
 }
 
 bool TFileJob::Run(TCrypt& configured) {
     configured.OnProgress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
+    configured.OnOutput = OutputWatcher();
     bool done = false;
     try {
         done = configured.CryptFile();
     } catch (...) {
         configured.OnProgress = nullptr;
+        configured.OnOutput = nullptr;
         throw;
     }
     configured.OnProgress = nullptr;
+    configured.OnOutput = nullptr;
     if (done) Finish();
     return done;
 }
 
-// The source is wiped only once the output has been read back to it.
+// The source is wiped only once it is known to be wipeable, the output of a
+// decryption is not what a wrong password gives (or the caller says it is
+// right all the same), and the output has been read back to the source.
 void TFileJob::Finish() {
     if (!WipeSource) return;
-    CheckReadsBack(source_, output_,
-                   [this](const std::string& from, const std::string& to) { Transform(!encrypt_, from, to, 1); });
     if (Wiper == nullptr) throw Exception("No wiper to destroy the source with");
+    CheckWipeable(source_);
+    if (!encrypt_ && histogram_.LooksRandom() && !(ConfirmWipeOfRandomOutput && ConfirmWipeOfRandomOutput()))
+        throw ERandomOutputError(source_);
+    CheckReadsBack(source_, [this](const TByteSink& sink) { Transform(!encrypt_, output_, {}, 1, sink, nullptr); });
     Wiper->Wipe(source_);
 }
 

@@ -7,6 +7,11 @@
 // hands it over; the command line lets the job make a fresh one. Either way
 // the read-back check runs the inverse on a fresh twin made from the cipher
 // list with the same settings.
+//
+// Before a wipe: the source must be wipeable at all (exec/Wipe's refusals
+// come first), the output of a decryption must not look like random data
+// (what a wrong password gives) unless the caller confirms, and the output
+// must read back to the source.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +20,8 @@
 
 #include "cipher/CipherBase.h"
 #include "cipher/Registry.h"
+#include "job/RandomOutput.h"
+#include "platform/rtl/ByteSink.h"
 #include "xor/SecurityLevel.h"
 
 namespace morvane {
@@ -34,6 +41,7 @@ struct TJobSettings {
     std::uint8_t Rounds = DefaultRounds;  // RC5
     TSecurityLevel Level = slLow;         // the XOR cipher
     unsigned Threads = 0;                 // for the parallel modes; 0: every core
+    bool ReadOnlySource = false;          // regular sources opened for reading only
 };
 
 // Destroys a file: in this process, or through the wiper program.
@@ -47,6 +55,9 @@ public:
 class TFileJob {
 public:
     TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output, TJobSettings settings);
+    ~TFileJob();
+    TFileJob(const TFileJob&) = delete;
+    TFileJob& operator=(const TFileJob&) = delete;
 
     // Wipe the source once the output reads back to it; needs Wiper.
     bool WipeSource = false;
@@ -55,6 +66,16 @@ public:
     // Bytes done and to do over the whole job (the read-back counts as a
     // second pass). It may raise EAbort to stop; no output is then left.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
+
+    // Asked, on the job's thread, before the source of a decryption is wiped
+    // when the output looks like random data: true wipes all the same.
+    // Unset, or false: both files are kept and ERandomOutputError is raised.
+    std::function<bool()> ConfirmWipeOfRandomOutput;
+
+    // When set, the forward pass of Run() hands its output here instead of
+    // writing the output file (standard output); no wipe then, since
+    // nothing could be read back.
+    TByteSink OutputSink;
 
     // The forward pass on a fresh component made from the settings.
     void Run();
@@ -67,15 +88,20 @@ public:
 
 private:
     void Configure(TCrypto& cipher, const std::string& from, const std::string& to) const;
-    void Transform(bool encrypt, const std::string& from, const std::string& to, int pass);
+    // One pass on a fresh component, into `to` or, when given, into `sink`.
+    void Transform(bool encrypt, const std::string& from, const std::string& to, int pass, const TByteSink& sink,
+                   const TByteSink& watcher);
     void Finish();
     void Progress(std::uint64_t done, std::uint64_t total, int pass) const;
+    // Where the forward pass's output bytes are counted, when they are.
+    TByteSink OutputWatcher();
 
     const TCipherInfo& cipher_;
     bool encrypt_;
     std::string source_;
     std::string output_;
     TJobSettings settings_;
+    TByteHistogram histogram_;
 };
 
 }  // namespace morvane

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/rtl/ByteSink.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace morvane {
@@ -16,16 +17,16 @@ public:
     using Exception::Exception;
 };
 
-// Runs inverse(output, copy) into a new file beside the source and compares
-// the copy with the source. It passes when both are equal, or when the copy
-// is the source followed by fewer than 8 zero bytes (the zero padding of
-// the block layout). The copy is wiped afterwards: it holds what the source
-// holds. Raises EReadBackError otherwise; EAbort from the inverse passes
-// through as it is.
+// Runs `inverse`, which puts the output through the inverse operation into
+// the sink it is given, and compares those bytes with the source's as they
+// come; no copy of the plain text is written anywhere. It passes when both
+// are equal, or when the inverse gives the source followed by fewer than 8
+// zero bytes (the zero padding of the block layout). Raises EReadBackError
+// otherwise (a difference stops the inverse at once); EAbort from the
+// inverse passes through as it is.
 //
 // The caller builds the inverse from a fresh component of the same kind and
 // settings as the one that wrote the output.
-void CheckReadsBack(const std::string& source, const std::string& output,
-                    const std::function<void(const std::string& from, const std::string& to)>& inverse);
+void CheckReadsBack(const std::string& source, const std::function<void(const TByteSink& sink)>& inverse);
 
 }  // namespace morvane

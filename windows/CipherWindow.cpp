@@ -108,7 +108,7 @@ void TCipherForm::Run(bool encrypt) {
     SetCaption(algorithm + (encrypt ? "- Encrypting..." : "- Decrypting..."));
     TJobSettings settings;
     try {
-        settings.Key = ToCp1252(Edit1->text());
+        settings.Key = SecretToCp1252(Edit1->text());
         cipher_->SetInputType(SourceFile);
         Configure(*cipher_, settings);
         cipher_->SetInputFilePath(source);
@@ -124,12 +124,13 @@ void TCipherForm::Run(bool encrypt) {
     job->WipeSource = CheckBox1->isChecked();
     job->Wiper = &wiper_;
     job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
+    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App()); };
     SetBusy(true);
     operation_.Start([this, job] { job->Run(*cipher_); },
                      [this, finished](std::exception_ptr error) {
                          SetBusy(false);
                          SetCaption(finished);
-                         if (error) App().HandleException(error);
+                         App().HandleException(ExplainWipeOutcome(error, "The source file was not wiped: "));
                      });
 }
 

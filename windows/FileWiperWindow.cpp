@@ -34,6 +34,15 @@ void TForm107::Button1Click() {
     Edit1->setText(OpenDialog1.FileName);
 }
 
-void TForm107::Button2Click() { StartWiper(Exec1, WiperProgram, PathBytes(Edit1->text())); }
+void TForm107::Button2Click() {
+    if (operation_.Running()) return;  // one wipe at a time through Exec1
+    const std::string path = PathBytes(Edit1->text());
+    Button2->setEnabled(false);
+    operation_.Start([this, path] { WipeThrough(Exec1, WiperProgram, path); },
+                     [this](std::exception_ptr error) {
+                         Button2->setEnabled(true);
+                         App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "));
+                     });
+}
 
 }  // namespace morvane

@@ -1,12 +1,15 @@
 // Unit107: TForm107, the File Wiper window.
 //
-// Names any file and has the wiper program destroy it.
+// Names any file and has the wiper program destroy it. The wipe runs off
+// the user-interface thread, one at a time, and a wipe that failed is
+// reported ("The file was not wiped: ...").
 #pragma once
 
 #include "exec/Launcher.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Operation.h"
 #include "windows/Wiping.h"
 
 namespace morvane {
@@ -28,6 +31,12 @@ public:
     void Button2Click();
     void Button3Click() { Close(); }
     void FormClose() { Edit1->clear(); }
+
+    bool Busy() const override { return operation_.Running(); }
+    void StopOperation() override { operation_.WaitFinished(); }  // a wipe half done is worse than waiting
+
+private:
+    TOperation operation_;
 };
 
 }  // namespace morvane

@@ -1,33 +1,53 @@
-// Starting the wiper program on a file: the file's path followed directly by
-// "/C100" is the program's parameter text.
+// Wiping from the windows: the wiper program through Exec1, with its outcome
+// read, so that a wipe that failed or never started does not look done.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
 #include "exec/Launcher.h"
 #include "job/FileJob.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace morvane {
+
+class TApplication;
 
 // Where the wiper program lies once the launcher window has placed it; empty when it could not.
 using TWiperLocation = std::function<std::string()>;
 
-inline void StartWiper(TExec& exec, const TWiperLocation& program, const std::string& file) {
-    exec.SetProgName(program ? program() : std::string());
-    exec.SetProgParams(file + "/C100");
-    exec.Execute();
-}
+// The wiper did not destroy the file: its own message (without its "raze: "
+// prefix), or the launcher's text for a start that failed.
+class EWiperFailed final : public Exception {
+public:
+    using Exception::Exception;
+};
 
-// The file job's wiper in the windows: the wiper program through Exec1.
+// Starts the wiper program on `file` (its parameter text: the path followed
+// directly by "/C100") and waits for it, without running the message pump:
+// it may be called off the user-interface thread. Raises EWiperFailed.
+void WipeThrough(TExec& exec, const TWiperLocation& program, const std::string& file);
+
+// The file job's wiper in the windows.
 class TExecWiper final : public IWiper {
 public:
     TExecWiper(TExec& exec, const TWiperLocation& program) : exec_(exec), program_(program) {}
-    void Wipe(const std::string& path) override { StartWiper(exec_, program_, path); }
+    void Wipe(const std::string& path) override { WipeThrough(exec_, program_, path); }
 
 private:
     TExec& exec_;
     const TWiperLocation& program_;
 };
+
+// What a window shows for the outcome of a run: a wipe that failed or was
+// refused reads `prefix` followed by the wiper's message ("The source file
+// was not wiped: "); a wipe the user declined shows nothing.
+std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::string& prefix);
+
+// Asks, on the user-interface thread, whether the source of a decryption
+// whose output looks like random data is to be wiped all the same (No is
+// the default); the job's thread waits for the answer.
+bool ConfirmWipeOfRandomOutput(TApplication& app);
 
 }  // namespace morvane

@@ -98,7 +98,7 @@ void TForm101::Run(bool encrypt) {
     try {
         // A password or source that Crypt1 refuses ends the run after its own
         // box: going on would use what it kept from an earlier run.
-        settings.Key = ToCp1252(Edit1->text());
+        settings.Key = SecretToCp1252(Edit1->text());
         const int refused = refusals_.Count();
         Crypt1.SetPassword(settings.Key);
         if (refusals_.Count() != refused) {
@@ -122,12 +122,13 @@ void TForm101::Run(bool encrypt) {
     job->WipeSource = CheckBox1->isChecked();
     job->Wiper = &wiper_;
     job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
+    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App()); };
     SetBusy(true);
     operation_.Start([this, job] { job->Run(Crypt1); },
                      [this, finished](std::exception_ptr error) {
                          SetBusy(false);
                          SetCaption(finished);
-                         if (error) App().HandleException(error);
+                         App().HandleException(ExplainWipeOutcome(error, "The source file was not wiped: "));
                      });
 }
 

@@ -1,11 +1,13 @@
 #include "xor/XorFileCipher.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/SafeOutput.h"
 #include "platform/rtl/UntypedFile.h"
+#include "platform/rtl/WipeMemory.h"
 #include "xor/KeyStream.h"
 
 namespace morvane {
@@ -14,13 +16,8 @@ namespace {
 
 std::string_view FirstChars(std::string_view text) { return text.substr(0, MaxPasswordLength); }
 
-// The file can be opened for reading and writing; it is closed again at once.
-bool FileIsValid(const std::string& path) {
-    TUntypedFile file;
-    if (file.TryReset(path) != 0) return false;
-    file.Close();
-    return true;
-}
+// The file can be opened as a source; it is closed again at once.
+bool FileIsValid(const std::string& path, bool readOnly) { return TUntypedFile::TrySource(path, readOnly) == 0; }
 
 }  // namespace
 
@@ -29,8 +26,10 @@ TCrypt::TCrypt(IDialogs& dialogs) : dialogs_(dialogs) {}
 void TCrypt::SetPassword(std::string_view value) {
     value = FirstChars(value);
     if (FKeyValidation) {
-        const std::string again = dialogs_.InputBox("Verify Password", "Enter key again for verification", "", true);
-        if (FirstChars(again) != value) {
+        std::string again = dialogs_.InputBox("Verify Password", "Enter key again for verification", "", true);
+        const bool same = FirstChars(again) == value;
+        WipeString(again);
+        if (!same) {
             dialogs_.ShowError("Passwords did not match.");
             return;
         }
@@ -39,7 +38,7 @@ void TCrypt::SetPassword(std::string_view value) {
 }
 
 void TCrypt::SetInputFile(const std::string& path) {
-    if (!FileIsValid(path)) {
+    if (!FileIsValid(path, ReadOnlySource)) {
         dialogs_.ShowError("Input file not valid.");
         return;
     }
@@ -50,8 +49,8 @@ bool TCrypt::CryptFile() {
     const char* refusal = nullptr;
     if (FPassword.Empty()) refusal = "Must set a password in Component CryptIt.";
     else if (FInputFile.empty()) refusal = "Must set an input file in Component CryptIt.";
-    else if (FOutputFile.empty()) refusal = "Must set an output file in Component CryptIt.";
-    else if (SameFile(FInputFile, FOutputFile)) refusal = "Cannot overwrite InputFile.";
+    else if (!OutputSink && FOutputFile.empty()) refusal = "Must set an output file in Component CryptIt.";
+    else if (!OutputSink && SameFile(FInputFile, FOutputFile)) refusal = "Cannot overwrite InputFile.";
     if (refusal != nullptr) {
         dialogs_.ShowError(refusal);
         return false;
@@ -59,8 +58,9 @@ bool TCrypt::CryptFile() {
 
     TXorKeyStream stream(FPassword.View(), FSecurityLevel);
     TUntypedFile source;
-    source.Reset(FInputFile);  // before the output exists: a missing source leaves it untouched
-    TSafeOutput output(FOutputFile);
+    source.ResetSource(FInputFile, ReadOnlySource);  // before the output exists: a missing source leaves it untouched
+    std::optional<TSafeOutput> output;
+    if (!OutputSink) output.emplace(FOutputFile);
     const std::uint64_t total = source.FileSize();
 
     // The key stream runs on across buffers, so their size leaves no trace
@@ -68,15 +68,20 @@ bool TCrypt::CryptFile() {
     TFilePipeline pipeline;
     pipeline.ReadAhead = source.IsRegular();
     pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
-    pipeline.Write = [&output](const void* buffer, std::size_t count) { output.Write(buffer, count); };
+    pipeline.Write = [this, &output](const void* buffer, std::size_t count) {
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        if (OnOutput) OnOutput(bytes, count);
+        OutputSink ? OutputSink(bytes, count) : output->Write(bytes, count);
+    };
     pipeline.Serial = [&stream](std::uint8_t* data, std::size_t n) { stream.Apply(data, n); };
     pipeline.Progress = [this, total](std::uint64_t done) {
         if (OnProgress) OnProgress(done, total);
     };
     pipeline.Run();
 
+    source.CheckReadWhole();
     source.Close();
-    output.Commit();
+    if (output) output->Commit();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/rtl/ByteSink.h"
 #include "platform/rtl/ShortString.h"
 #include "xor/SecurityLevel.h"
 
@@ -26,7 +27,8 @@ public:
     // Keeps the first 64 characters; with KeyValidation asks for the
     // password again ("Verify Password") and keeps the old one on a mismatch.
     void SetPassword(std::string_view value);
-    // Stored only if the file can be opened for reading and writing.
+    // Stored only if the file can be opened as a source (a regular file for
+    // reading and writing, anything else for reading).
     const std::string& InputFile() const { return FInputFile; }
     void SetInputFile(const std::string& path);
     void SetOutputFile(const std::string& path) { FOutputFile = path; }
@@ -42,6 +44,15 @@ public:
     // Called after each block of the file with the bytes done and the input
     // size; it may raise EAbort, and the output is then not created.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
+
+    // When set, CryptFile hands its output here, piece by piece, instead of
+    // writing the output file (which then need not be set).
+    TByteSink OutputSink;
+    // Open a regular input file for reading only (the command line); off,
+    // as the window has it, a read-only file is "Input file not valid.".
+    bool ReadOnlySource = false;
+    // When set, sees every piece of the output as it goes out.
+    TByteSink OnOutput;
 
 private:
     IDialogs& dialogs_;

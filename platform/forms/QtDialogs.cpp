@@ -38,9 +38,19 @@ std::string TQtDialogs::InputBox(const std::string& caption, const std::string& 
                                  bool masked) {
     std::string result = defaultValue;
     OnUiThread([&] {
-        const auto entry =
-            services_.InputBox(FromCp1252(caption), FromCp1252(prompt), FromCp1252(defaultValue), masked);
-        if (entry) result = ToCp1252(*entry);
+        auto entry = services_.InputBox(FromCp1252(caption), FromCp1252(prompt), FromCp1252(defaultValue), masked);
+        if (!entry) return;
+        if (!masked) {
+            result = ToCp1252(*entry);
+            return;
+        }
+        try {
+            result = SecretToCp1252(*entry);
+        } catch (...) {
+            WipeQString(*entry);
+            throw;
+        }
+        WipeQString(*entry);
     });
     return result;
 }

@@ -21,7 +21,12 @@ std::optional<QString> TQtServices::InputBox(const QString& caption, const QStri
     dialog.setTextValue(defaultValue);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.textValue();
+    QString entry = dialog.textValue();
+    if (!masked) return entry;
+    // A masked entry is a secret: the dialog lets go of its copy, so that the
+    // caller holds the only one and can wipe it.
+    dialog.setTextValue(QString());
+    return entry;
 }
 
 bool TQtServices::Confirm(const QString& caption, const QString& question) {

@@ -17,10 +17,11 @@ public:
 
     // An error box with one OK button.
     virtual void ShowError(const QString& caption, const QString& message) = 0;
-    // One line of text; nothing when cancelled. `masked` shows '*' for each character.
+    // One line of text; nothing when cancelled. `masked` shows '*' for each
+    // character, and the caller then holds the text's only copy.
     virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
                                             bool masked) = 0;
-    // A question with Yes and No; true for Yes.
+    // A question with Yes and No, No the default (what Enter chooses); true for Yes.
     virtual bool Confirm(const QString& caption, const QString& question) = 0;
     // File dialogs: the chosen path, nothing when cancelled. `filter` is in
     // Qt's form ("All Philes (*)"); `fileName` is the name the dialog starts with.

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
 
@@ -19,5 +20,27 @@ inline QString PathText(const std::string& path) { return QFile::decodeName(QByt
 // character outside it.
 inline std::string ToCp1252(const QString& text) { return Utf8ToCp1252(text.toUtf8().toStdString()); }
 inline QString FromCp1252(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
+
+// ToCp1252 for a password: the copies made on the way are wiped.
+inline std::string SecretToCp1252(const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    std::string bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    WipeMemory(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    try {
+        std::string key = Utf8ToCp1252(bytes);
+        WipeString(bytes);
+        return key;
+    } catch (...) {
+        WipeString(bytes);
+        throw;
+    }
+}
+
+// Overwrites a secret held in a QString that nothing else shares, then
+// empties it; a shared one (the text of a box) is only let go.
+inline void WipeQString(QString& text) {
+    if (text.isDetached()) WipeMemory(text.data(), static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
 
 }  // namespace morvane

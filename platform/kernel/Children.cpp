@@ -25,7 +25,7 @@ TRecord& Record() {
     return *record;
 }
 
-void Reap(std::future<pid_t> told) {
+void Reap(std::future<pid_t> told, std::promise<int> ended) {
     pid_t pid = -1;
     try {
         pid = told.get();
@@ -40,10 +40,12 @@ void Reap(std::future<pid_t> told) {
         if (it != Record().Started.end()) start = it->second;
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int rc = 0;
+    while ((rc = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
     // Any other outcome (ECHILD where SIGCHLD is ignored) also means the
-    // program is gone.
+    // program is gone, with no status to tell.
+    ended.set_value(rc == pid ? status : -1);
     std::lock_guard<std::mutex> guard(Record().Lock);
     const auto it = Record().Started.find(pid);
     if (it != Record().Started.end() && it->second == start) Record().Started.erase(it);
@@ -51,13 +53,15 @@ void Reap(std::future<pid_t> told) {
 
 }  // namespace
 
-std::promise<pid_t> StartReaper() {
-    std::promise<pid_t> reaper;
-    std::thread(Reap, reaper.get_future()).detach();
+TReaper StartReaper() {
+    TReaper reaper;
+    std::promise<int> ended;
+    reaper.Ended = ended.get_future().share();
+    std::thread(Reap, reaper.Told.get_future(), std::move(ended)).detach();
     return reaper;
 }
 
-void Watch(pid_t pid, std::promise<pid_t>& reaper) {
+void Watch(pid_t pid, std::promise<pid_t>& reaper) {  // reaper: the Told of a TReaper
     try {
         std::lock_guard<std::mutex> guard(Record().Lock);
         Record().Started[pid] = ++Record().LastStart;

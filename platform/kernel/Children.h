@@ -13,11 +13,16 @@
 
 namespace morvane::kernel {
 
+struct TReaper {
+    std::promise<pid_t> Told;       // the process id, or -1 when the start failed
+    std::shared_future<int> Ended;  // the wait status, once the program has been reaped
+};
+
 // Starts the thread that will reap one program; it waits until it is told
 // the process id (or -1 when the start failed). Starting it before the
 // program means that a program never runs without its reaper. Raises
 // std::system_error when no thread can be started.
-std::promise<pid_t> StartReaper();
+TReaper StartReaper();
 
 // Enters a started program and hands its id to its reaper.
 void Watch(pid_t pid, std::promise<pid_t>& reaper);

@@ -41,31 +41,56 @@ private:
     posix_spawnattr_t attr_;
 };
 
+// The program's standard error redirected to a descriptor, when one is given.
+class TErrorOutput {
+public:
+    explicit TErrorOutput(int fd) : used_(fd >= 0) {
+        if (!used_) return;
+        if (::posix_spawn_file_actions_init(&actions_) != 0) throw std::bad_alloc();
+        if (::posix_spawn_file_actions_adddup2(&actions_, fd, 2) != 0) {
+            ::posix_spawn_file_actions_destroy(&actions_);
+            throw std::bad_alloc();
+        }
+    }
+    ~TErrorOutput() {
+        if (used_) ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    TErrorOutput(const TErrorOutput&) = delete;
+    TErrorOutput& operator=(const TErrorOutput&) = delete;
+
+    const posix_spawn_file_actions_t* Get() const { return used_ ? &actions_ : nullptr; }
+
+private:
+    bool used_;
+    posix_spawn_file_actions_t actions_;
+};
+
 }  // namespace
 
-TStartResult WinExec(const std::string& program, const std::string& parameter) {
+TStartResult WinExec(const std::string& program, const std::string& parameter, int errorOutput) {
     std::string name = program;
     std::string argument = parameter;
     char* argv[] = {name.data(), argument.data(), nullptr};
     const TCleanSignals attributes;
+    const TErrorOutput actions(errorOutput);
 
-    std::promise<pid_t> reaper;
+    kernel::TReaper reaper;
     try {
         reaper = kernel::StartReaper();
     } catch (const std::system_error&) {
-        return {0, StartErrorCode(EAGAIN)};  // no thread to reap it: do not start it
+        return {0, StartErrorCode(EAGAIN), {}};  // no thread to reap it: do not start it
     }
 
     // glibc's posix_spawn reports a failed exec of the child (ENOENT,
     // EACCES, ENOEXEC...) through its result, so no child is left over then.
     pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, name.c_str(), nullptr, attributes.Get(), argv, environ);
+    const int err = ::posix_spawn(&pid, name.c_str(), actions.Get(), attributes.Get(), argv, environ);
     if (err != 0) {
-        reaper.set_value(-1);
-        return {0, StartErrorCode(err)};
+        reaper.Told.set_value(-1);
+        return {0, StartErrorCode(err), {}};
     }
-    kernel::Watch(pid, reaper);
-    return {static_cast<int>(pid), 0};
+    kernel::Watch(pid, reaper.Told);
+    return {static_cast<int>(pid), 0, reaper.Ended};
 }
 
 int GetModuleUsage(int instance) { return instance > 0 && kernel::Running(static_cast<pid_t>(instance)) ? 1 : 0; }

@@ -47,6 +47,13 @@ public:
     explicit EFCreateError(const std::string& path) : Exception("Cannot create file " + path) {}
 };
 
+// A source file grew or shrank while it was read: the output would not be
+// what the file held at any one time.
+class ESourceChangedError : public Exception {
+public:
+    explicit ESourceChangedError(const std::string& path) : Exception(path + " changed while it was read") {}
+};
+
 // Text that cannot be turned into the 8-bit character set.
 class EConvertError : public Exception {
 public:

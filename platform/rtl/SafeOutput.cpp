@@ -7,13 +7,18 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IoCodes.h"
+#include "platform/rtl/PendingTemporaries.h"
 
 namespace morvane {
 
 namespace {
+
+// Mode of every temporary file until it is complete.
+constexpr mode_t PrivateMode = 0600;
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -21,19 +26,15 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Follows a chain of symbolic links, also a dangling one, to the path that a
-// write through `path` would create or replace.
-std::string LinkTarget(std::string path) {
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n < 0) RaiseIoError(errno, path);
-        link.resize(static_cast<std::size_t>(n));
-        path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
-    }
-    RaiseIoError(ELOOP, path);
+// The kernel's rule for following a link (fs.protected_symlinks), applied
+// whether or not the system has it switched on: in a sticky folder that
+// others may write, only a link of this user or of the folder's owner is
+// followed.
+bool MayFollow(const std::string& link, const struct stat& st) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return true;  // the open will tell
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || st.st_uid == ::geteuid() || st.st_uid == folder.st_uid;
 }
 
 std::string RandomSuffix() {
@@ -45,40 +46,96 @@ std::string RandomSuffix() {
     return s;
 }
 
+// A fresh temporary name beside `target`.
+std::string TemporaryName(const std::string& target) {
+    std::string base = target.substr(target.rfind('/') + 1);
+    if (base.size() > 200) base.resize(200);  // room for the suffix within NAME_MAX
+    return FolderOf(target) + "/." + base + "." + RandomSuffix() + ".part";
+}
+
+// The process's umask, read without changing it (umask() would, for a
+// moment, for every thread); the two calls only where /proc is missing.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// O_TMPFILE is missing on this file system (or kernel).
+bool NoUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
 }  // namespace
 
-TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)), target_(LinkTarget(path_)) {
-    struct stat existing {};
-    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)) {
+    // Find what a write through the path reaches: a regular file to replace,
+    // a new name, or something else to write directly.
+    std::string current = path_;
+    for (int depth = 0;; ++depth) {
+        if (depth == 40) RaiseIoError(ELOOP, path_);
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) break;  // a new file (or the open below tells why not)
+        if (S_ISLNK(st.st_mode)) {
+            if (!MayFollow(current, st)) throw EInOutError(5, path_);
+            struct stat reached {};
+            if (::stat(current.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) break;  // written directly
+            std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
+            const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+            if (n < 0) RaiseIoError(errno, path_);
+            link.resize(static_cast<std::size_t>(n));
+            current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
+            continue;
+        }
+        if (S_ISREG(st.st_mode)) {
+            replaces_ = true;
+            mode_ = st.st_mode & 07777;
+            owner_ = st.st_uid;
+            group_ = st.st_gid;
+        } else {
+            direct_ = true;
+        }
+        break;
+    }
+    target_ = current;
 
-    if (exists && !S_ISREG(existing.st_mode)) {
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (!direct_) {
+        struct stat st {};
+        direct_ = ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    }
+    if (direct_) {
+        // The kernel follows what is left of the chain (a /proc link to a pipe).
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0) RaiseIoError(errno, path_);
         return;
     }
+    if (!replaces_) mode_ = 0666 & ~CurrentUmask();
 
-    const std::string folder = FolderOf(target_);
-    std::string base = target_.substr(target_.rfind('/') + 1);
-    if (base.size() > 200) base.resize(200);  // room for the suffix within NAME_MAX
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-        temp_ = folder + "/." + base + "." + RandomSuffix() + ".part";
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
-            const int err = errno;
-            temp_.clear();
-            RaiseIoError(err, path_);
-        }
+    fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, PrivateMode);
+    if (fd_ >= 0) {
+        unnamed_ = true;
+        return;
     }
+    if (!NoUnnamedFiles(errno)) RaiseIoError(errno, path_);
+    OpenNamedTemporary();
+}
 
-    if (exists) {
-        // Best effort for the owner (only a privileged process may give a
-        // file away); the mode is what the user set on the old file.
-        if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) { /* keep our own */
-        }
-        if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
+void TSafeOutput::OpenNamedTemporary() {
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        temp_ = TemporaryName(target_);
+        // Entered before it exists, so that no moment is left in which a
+        // signal would find the file and not its name.
+        pending_ = EnterPendingTemporary(temp_.c_str());
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, PrivateMode);
+        if (fd_ < 0) {
             const int err = errno;
-            Discard();
-            RaiseIoError(err, path_);
+            LeavePendingTemporary(pending_);
+            pending_ = -1;
+            if (err != EEXIST || attempt == 100) {
+                temp_.clear();
+                RaiseIoError(err, path_);
+            }
         }
     }
 }
@@ -92,6 +149,8 @@ void TSafeOutput::Discard() noexcept {
     fd_ = -1;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
+    LeavePendingTemporary(pending_);
+    pending_ = -1;
 }
 
 void TSafeOutput::Write(const void* buffer, std::size_t count) {
@@ -106,20 +165,53 @@ void TSafeOutput::Write(const void* buffer, std::size_t count) {
     }
 }
 
+// Only a privileged process may give a file away, so the owner is best
+// effort; the mode is what the user set on the old file. A file system
+// that keeps no modes (one mounted with fixed ones) refuses the change, and
+// the file then has the mode that file system gives every file.
+void TSafeOutput::GiveFinalMode() {
+    if (replaces_ && ::fchown(fd_, owner_, group_) != 0) { /* keep our own */
+    }
+    if (::fchmod(fd_, mode_) != 0 && errno != EPERM && errno != EOPNOTSUPP) RaiseIoError(errno, path_);
+}
+
+// The unnamed file gets a temporary name first: linkat cannot replace.
+// Linking through /proc needs no privilege; AT_EMPTY_PATH serves where /proc
+// is not mounted (and the process may use it).
+void TSafeOutput::LinkUnnamed() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0;; ++attempt) {
+        temp_ = TemporaryName(target_);
+        pending_ = EnterPendingTemporary(temp_.c_str());
+        int rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW);
+        if (rc != 0 && errno == ENOENT) rc = ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH);
+        if (rc == 0) return;
+        const int err = errno;
+        LeavePendingTemporary(pending_);
+        pending_ = -1;
+        temp_.clear();
+        if (err != EEXIST || attempt == 100) RaiseIoError(err, path_);
+    }
+}
+
 void TSafeOutput::Commit() {
-    if (temp_.empty()) {
+    if (direct_) {
         const int fd = fd_;
         fd_ = -1;
         committed_ = true;
         if (::close(fd) != 0 && errno != EINTR) RaiseIoError(errno, path_);
         return;
     }
+    GiveFinalMode();
     if (::fsync(fd_) != 0) RaiseIoError(errno, path_);
+    if (unnamed_) LinkUnnamed();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) RaiseIoError(errno, path_);
     if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseIoError(errno, path_);
     temp_.clear();
+    LeavePendingTemporary(pending_);
+    pending_ = -1;
     committed_ = true;
 
     // The rename is durable only once the folder is on disk too.

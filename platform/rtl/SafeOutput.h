@@ -1,13 +1,27 @@
 // An output file that appears only when it is complete.
 //
-// The bytes go to a new temporary file in the output's folder; Commit flushes
-// it to disk and renames it over the output. Until then an existing output
-// is untouched, and a TSafeOutput destroyed without Commit removes its
-// temporary file. The new file takes the permissions (and, where allowed,
-// the owner) of the file it replaces, or 0666 less the umask. An output that
-// is a symbolic link is replaced at its target; one that exists and is not a
-// regular file (a device, a FIFO) is written directly.
+// The bytes go to an unnamed file (O_TMPFILE) in the output's folder, which
+// nobody else can open and which vanishes with the process, whatever ends
+// it. Commit flushes it to disk, gives it its final mode, links it in under
+// a fresh temporary name and renames that over the output, so an existing
+// output is replaced in one step. On a file system without unnamed files a
+// named temporary file (".NAME.xxxxxx.part") stands in; it is entered among
+// the pending temporaries, which a signal handler removes.
+//
+// Until Commit an existing output is untouched, and a TSafeOutput destroyed
+// without Commit leaves nothing. The file is mode 0600 while it is written
+// and takes its final mode (the mode and, where allowed, the owner of the
+// file it replaces, or 0666 less the umask) just before it gets its name.
+//
+// An output that is a symbolic link is replaced at its target, following
+// links only where the kernel's protection of sticky world-writable folders
+// would (fs.protected_symlinks): a link there that belongs neither to this
+// user nor to the folder's owner is refused with "File access denied". An
+// output that exists and is not a regular file (a device, a FIFO, a pipe
+// behind /dev/stdout) is written directly.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
@@ -29,12 +43,22 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    void OpenNamedTemporary();
+    void GiveFinalMode();
+    void LinkUnnamed();
     void Discard() noexcept;
 
     std::string path_;    // as the caller named it, for messages
-    std::string target_;  // the file finally replaced
-    std::string temp_;    // empty when writing directly
+    std::string target_;  // the file finally replaced or created
+    std::string temp_;    // the temporary name, while there is one
     int fd_ = -1;
+    int pending_ = -1;     // slot among the pending temporaries
+    bool direct_ = false;  // writing the target itself
+    bool unnamed_ = false;
+    bool replaces_ = false;  // the target exists: its mode and owner carry over
+    mode_t mode_ = 0;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
     bool committed_ = false;
 };
 

@@ -21,6 +21,10 @@ void TUntypedFile::Open(const std::string& path, int flags) {
     if (fd < 0) RaiseIoError(errno, path);
     fd_ = fd;
     path_ = path;
+    struct stat st {};
+    regular_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    sizeAtOpen_ = regular_ ? static_cast<std::uint64_t>(st.st_size) : 0;
+    read_ = 0;
 }
 
 void TUntypedFile::Reset(const std::string& path) { Open(path, O_RDWR); }
@@ -36,6 +40,34 @@ int TUntypedFile::TryReset(const std::string& path) {
 
 void TUntypedFile::Rewrite(const std::string& path) { Open(path, O_RDWR | O_CREAT | O_TRUNC); }
 
+// The one place that decides how a source opens.
+int TUntypedFile::SourceFlags(const std::string& path, bool regularReadOnly) {
+    // A missing file or a folder fails as it always did.
+    struct stat st {};
+    const bool pipeOrDevice = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return pipeOrDevice || regularReadOnly ? O_RDONLY : O_RDWR;
+}
+
+void TUntypedFile::ResetSource(const std::string& path, bool regularReadOnly) {
+    const int flags = SourceFlags(path, regularReadOnly);
+    Open(path, flags | O_NOCTTY);
+    // The name may have become a regular file between the look and the open.
+    if (regular_ && flags == O_RDONLY && !regularReadOnly) Open(path, O_RDWR);
+}
+
+int TUntypedFile::TrySource(const std::string& path, bool regularReadOnly) {
+    const int fd = ::open(path.c_str(), SourceFlags(path, regularReadOnly) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return IoCodeFromErrno(errno);
+    return ::close(fd) == 0 || errno == EINTR ? 0 : IoCodeFromErrno(errno);
+}
+
+void TUntypedFile::CheckReadWhole() const {
+    if (!regular_) return;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) RaiseIoError(errno, path_);
+    if (read_ != sizeAtOpen_ || static_cast<std::uint64_t>(st.st_size) != sizeAtOpen_) throw ESourceChangedError(path_);
+}
+
 std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) {
     auto* p = static_cast<char*>(buffer);
     std::size_t done = 0;
@@ -48,6 +80,7 @@ std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) {
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
+    read_ += done;
     return done;
 }
 

@@ -24,6 +24,19 @@ public:
     // Creates the file, or truncates an existing one, for reading and writing.
     void Rewrite(const std::string& path);
 
+    // Opens the source of a pass. A regular file opens for reading and
+    // writing (so a read-only one is refused, as the run time's default
+    // open does), or for reading only with `regularReadOnly`; anything else
+    // (a FIFO, a device) opens for reading only, since a process that holds
+    // a FIFO's writing end itself never sees its end.
+    void ResetSource(const std::string& path, bool regularReadOnly = false);
+    // The same check without keeping the file open, reporting the run
+    // time's I/O result (0 = it would open); it never waits for a FIFO's writer.
+    static int TrySource(const std::string& path, bool regularReadOnly = false);
+    // Raises ESourceChangedError when the open file is regular and what was
+    // read of it is not its size at the open, or its size has changed since.
+    void CheckReadWhole() const;
+
     // Reads up to `count` bytes; fewer only at the end of the file.
     std::size_t BlockRead(void* buffer, std::size_t count);
     // Writes `count` bytes; returns how many were stored (fewer when the disk is full).
@@ -40,9 +53,13 @@ public:
 
 private:
     void Open(const std::string& path, int flags);
+    static int SourceFlags(const std::string& path, bool regularReadOnly);
 
     int fd_ = -1;
     std::string path_;
+    bool regular_ = false;
+    std::uint64_t sizeAtOpen_ = 0;
+    std::uint64_t read_ = 0;  // bytes BlockRead gave since the open
 };
 
 }  // namespace morvane

@@ -11,8 +11,10 @@ inline void WipeMemory(void* p, std::size_t n) {
     while (n--) *b++ = 0;
 }
 
-// Overwrites a secret held in a string, then empties it.
+// Overwrites a secret held in a string, all of its storage (an earlier,
+// longer value may lie past the end), then empties it.
 inline void WipeString(std::string& s) {
+    s.resize(s.capacity());
     WipeMemory(s.data(), s.size());
     s.clear();
 }

@@ -143,6 +143,8 @@ encrypt --cipher des --password-file pw src out --cipher
 encrypt --cipher des --password-file - - out
 decrypt --cipher des --password-file pw src
 encrypt --cipher des --password-file pw '' out
+encrypt --cipher des --wipe --password-file pw src -
+encrypt --cipher des --wipe --password-file pw8 - out
 wipe ''
 wipe --cipher des src
 wipe
@@ -150,6 +152,43 @@ frobnicate
 CASES
 }
 check "bad usage exits 2 with the usage" usage_errors
+
+# ---- Standard streams and read-only sources ---------------------------------
+
+streams() {
+  make_source 300000
+  run 0 encrypt -q -c blowfish --password-file pw8 src file || return 1
+  cat src | "$cli" encrypt -q -c blowfish --password-file pw8 - - > piped 2>err || return 1
+  cmp -s file piped || return 1
+  "$cli" decrypt -q -c blowfish --password-file pw8 - - < piped 2>err | head -c 300000 | cmp -s - src || return 1
+  run 0 encrypt -q -c blowfish --password-file pw8 <(cat src) substituted && cmp -s file substituted || return 1
+  "$cli" encrypt -c des --password-file pw - out < /dev/null 2>err && [ -e out ] && [ ! -s out ]
+}
+check "- reads standard input and writes standard output, with the bytes of a file pass" streams
+
+terminal_refusal() {
+  make_source 10
+  on_terminal '' "$cli" encrypt -q -c des --password-file pw src -
+  grep -q "refusing to write encrypted data to a terminal; name an OUTPUT or redirect" tty
+}
+if have_script; then check "encrypted data is not written to a terminal" terminal_refusal; fi
+
+read_only_source() {
+  make_source 5000
+  mkdir ro view
+  cp src ro/src
+  chmod 0444 ro/src
+  mount --bind ro view && mount -o remount,bind,ro view || { umount view 2>/dev/null; return 1; }
+  run 0 encrypt -q -c rc5 --password-file pw view/src enc
+  local status=$?
+  umount view
+  [ $status -eq 0 ] && run 0 decrypt -q -c rc5 --password-file pw enc dec && cmp -s src <(head -c 5000 dec)
+}
+if [ "$(id -u)" -eq 0 ]; then
+  check "a source on a read-only mount is encrypted" read_only_source
+else
+  skip "a source on a read-only mount" "mounting needs root"
+fi
 
 # ---- Output names and overwriting ------------------------------------------
 
@@ -327,6 +366,17 @@ wipe_after_success() {
   run 0 decrypt --cipher des --mode cfb --iv 'vector!!' --password-file pw enc dec && cmp -s kept dec
 }
 check "--wipe removes the source once the output reads back" wipe_after_success
+
+no_wipe_of_random_output() {
+  yes 'Morvane keeps plain text plain.' | head -c 20000 > src
+  run 0 encrypt -q -c des -m cbc --iv 'vector!!' --password-file pw src enc || return 1
+  printf 'wrong password\n' > bad
+  run 1 decrypt -q -c des -m cbc --iv 'vector!!' --wipe --password-file bad enc dec || return 1
+  grep -qx "morvane-cli: not wiping enc: the output looks like random data; the password may be wrong (wipe it with morvane-cli wipe if it is right)" err &&
+    [ -e enc ] && [ -e dec ] || return 1
+  run 0 decrypt -q -f -c des -m cbc --iv 'vector!!' --wipe --password-file pw enc dec && [ ! -e enc ]
+}
+check "decrypt --wipe keeps a source whose output looks random" no_wipe_of_random_output
 
 no_wipe_without_read_back() {
   make_source 100

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,45 @@ TEST_F(ExecTest, CallAfterAFailedOneStartsCleared) {
     exec.SetProgName(MORVANE_TEST_HELPER);
     exec.Execute();
     ExpectStartedCleanly();
+}
+
+// A wait that sees the program end records its exit status (128 + N after
+// signal N) and, when asked, what it wrote on standard error; a start without
+// waiting records neither.
+TEST_F(ExecTest, AWaitRecordsTheExitStatusAndTheStandardError) {
+    exec.SetProgName(MORVANE_RAZE);
+    exec.SetProgParams("/C100");
+    exec.SetWait(true);
+    exec.SetCaptureErrors(true);
+    exec.Execute();
+    ExpectStartedCleanly();
+    EXPECT_EQ(exec.ExitStatus(), 2);
+    EXPECT_EQ(exec.ErrorOutput(), "raze: /C100: refused: the parameter names no file before /C\n");
+
+    exec.SetCaptureErrors(false);
+    exec.Execute();
+    EXPECT_EQ(exec.ExitStatus(), 2);
+    EXPECT_EQ(exec.ErrorOutput(), "");
+
+    exec.SetProgName(MORVANE_TEST_HELPER);
+    Sleep(0);
+    exec.Execute();
+    EXPECT_EQ(exec.ExitStatus(), 0);
+
+    Sleep(10000);
+    std::thread killer([this] {
+        Eventually([this] { return exec.Instance() > 0 && ProcessState(exec.Instance()) != 0; });
+        ::kill(exec.Instance(), SIGKILL);
+    });
+    exec.Execute();
+    killer.join();
+    EXPECT_EQ(exec.ExitStatus(), 128 + SIGKILL);
+
+    exec.SetWait(false);
+    Sleep(0);
+    exec.Execute();
+    ExpectStartedCleanly();
+    EXPECT_EQ(exec.ExitStatus(), -1);
 }
 
 TEST(StartErrorMessage, GivesTheTextOfEachCode) {

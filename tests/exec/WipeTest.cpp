@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Run.h"
+#include "support/Nobody.h"
 #include "support/TempDir.h"
 
 namespace morvane {
@@ -187,6 +188,9 @@ TEST_F(RazeTest, RefusalsTouchNothing) {
     ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
     test::WriteFile(dir / "folder/inside", Text(10));
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    test::WriteFile(dir / "linked", Text(100));
+    ASSERT_EQ(::link((dir / "linked").c_str(), (dir / "folder/same file").c_str()), 0);
+    ASSERT_EQ(::link((dir / "linked").c_str(), (dir / "linked too").c_str()), 0);
     struct stat null {};
     ASSERT_EQ(::stat("/dev/null", &null), 0);
 
@@ -210,6 +214,8 @@ TEST_F(RazeTest, RefusalsTouchNothing) {
         {dir / "fifo/C100", 1, "raze: " + (dir / "fifo") + ": refused: it is a FIFO\n"},
         {"/dev/null/C100", 1, "raze: /dev/null: refused: it is a character device\n"},
         {dir / "missing/C100", 1, "raze: " + (dir / "missing") + ": cannot open: No such file or directory\n"},
+        {dir / "linked/C100", 1,
+         "raze: " + (dir / "linked") + " has 2 other hard links; wiping would destroy their content too\n"},
     };
     const auto before = Snapshot(dir);
     for (const auto& c : cases) {
@@ -223,6 +229,7 @@ TEST_F(RazeTest, RefusalsTouchNothing) {
         }
         EXPECT_EQ(Snapshot(dir), before);
         EXPECT_EQ(test::ReadFile(dir / "folder/inside"), Text(10));
+        EXPECT_EQ(test::ReadFile(dir / "folder/same file"), Text(100));
     }
     struct stat after {};
     ASSERT_EQ(::stat("/dev/null", &after), 0);
@@ -241,9 +248,42 @@ TEST_F(RazeTest, HelpExplainsTheMethodAndItsLimits) {
     const auto run = test::Run(MORVANE_RAZE, {"--help"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
-    for (const char* topic :
-         {"FILE/Cn", "pseudo-random", "read back", "Copy-on-write", "journal", "SSD", "Snapshots", "backups"})
+    for (const char* topic : {"FILE/Cn", "pseudo-random", "read back", "Copy-on-write", "journal", "SSD", "Snapshots",
+                              "backups", "other hard links is refused"})
         EXPECT_NE(run.Out.find(topic), std::string::npos) << topic;
+}
+
+// A file that this user may overwrite but not rename and remove in its
+// folder is refused before its content is touched: in a folder the user
+// cannot change, and in a sticky folder where neither the file nor the
+// folder is the user's.
+TEST_F(RazeTest, AFileItsFolderKeepsIsRefusedUntouched) {
+    if (!test::NobodyReason().empty()) GTEST_SKIP() << test::NobodyReason();
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string kept = dir / "kept", sticky = dir / "sticky";
+    ASSERT_EQ(::mkdir(kept.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(sticky.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    const std::string nobodys = kept + "/nobodys", others = sticky + "/others", own = sticky + "/own";
+    for (const auto& [path, owner] : {std::pair{nobodys, test::NobodyUid}, {others, 0u}, {own, test::NobodyUid}}) {
+        test::WriteFile(path, Text(5000));
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
+    }
+    auto asNobody = [](const std::string& parameter) {
+        return test::Run("/usr/bin/setpriv",
+                         {"--reuid=65534", "--regid=65534", "--clear-groups", MORVANE_RAZE, parameter});
+    };
+    for (const std::string& path : {nobodys, others}) {
+        SCOPED_TRACE(path);
+        const auto run = asNobody(path + "/C100");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err.rfind("raze: " + path + ": refused: ", 0), 0u) << run.Err;
+        EXPECT_EQ(test::ReadFile(path), Text(5000));
+    }
+    const auto run = asNobody(own + "/C100");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(own));
 }
 
 }  // namespace

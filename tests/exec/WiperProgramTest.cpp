@@ -68,18 +68,49 @@ TEST_F(WiperProgramTest, DeployPlacesAPrivateRunnableCopyAndRemoveTakesItAway) {
     wiper.Remove();  // again: nothing left to do, nothing raised
 }
 
-TEST_F(WiperProgramTest, WithoutARuntimeFolderUsesANewFolderInTheTemporaryOne) {
+// Without a runtime folder the user's cache folder serves (made when
+// missing), and without that the temporary folder.
+TEST_F(WiperProgramTest, WithoutARuntimeFolderUsesTheCacheFolderThenTheTemporaryOne) {
     const TEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
     const TEnv tmp("TMPDIR", dir.Path().c_str());
+    const std::string cache = dir / "cache";
     std::string folder;
     {
+        const TEnv cacheHome("XDG_CACHE_HOME", cache.c_str());
         TWiperProgram wiper;
         wiper.Deploy();
         folder = fs::path(wiper.Path()).parent_path().string();
-        EXPECT_EQ(fs::path(folder).parent_path(), dir.Path());
+        EXPECT_EQ(fs::path(folder).parent_path(), cache);
+        EXPECT_EQ(ModeOf(cache) & 07777, 0700u);
         EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
     }
     EXPECT_FALSE(fs::exists(folder));  // the destructor removes it
+
+    const std::string plain = dir / "plain";
+    test::WriteFile(plain, {'x'});
+    const TEnv brokenCache("XDG_CACHE_HOME", plain.c_str());
+    TWiperProgram wiper;
+    wiper.Deploy();
+    EXPECT_EQ(fs::path(wiper.Path()).parent_path().parent_path(), dir.Path());
+}
+
+// A folder on a file system mounted noexec cannot run the program: the next place serves.
+TEST_F(WiperProgramTest, PassesOverAPlaceMountedNoexec) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const std::string noexec = dir / "noexec";
+    fs::create_directory(noexec);
+    const auto mounted = test::Run("/usr/bin/mount", {"-t", "tmpfs", "-o", "noexec,size=4m", "tmpfs", noexec});
+    if (mounted.Status != 0) GTEST_SKIP() << "cannot mount a tmpfs here: " << mounted.Err;
+    {
+        const TEnv runtime("XDG_RUNTIME_DIR", noexec.c_str());
+        const TEnv cache("XDG_CACHE_HOME", (dir / "cache").c_str());
+        TWiperProgram wiper;
+        wiper.Deploy();
+        EXPECT_EQ(fs::path(wiper.Path()).parent_path().parent_path(), dir / "cache");
+        EXPECT_EQ(test::Run(wiper.Path(), {"--help"}).Status, 0);
+        EXPECT_TRUE(fs::is_empty(noexec)) << "nothing is left on the noexec mount";
+    }
+    EXPECT_EQ(test::Run("/usr/bin/umount", {noexec}).Status, 0);
 }
 
 TEST_F(WiperProgramTest, TwoInstancesDoNotDisturbEachOther) {
@@ -96,13 +127,15 @@ TEST_F(WiperProgramTest, UnwritableLocationRaisesCannotCreateFile) {
     // Below a regular file: fails for root too, which permission bits do not stop.
     const std::string plain = dir / "plain";
     test::WriteFile(plain, {'x'});
-    const TEnv broken("XDG_RUNTIME_DIR", plain.c_str());
     TWiperProgram wiper;
+    wiper.SetPlaces({plain, dir / "missing/folder"});
     try {
         wiper.Deploy();
         FAIL() << "deployed below a regular file";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message().rfind("Cannot create file " + plain + "/", 0), 0u) << e.Message();
+        // The first path that failed, as it was tried (no template).
+        EXPECT_EQ(e.Message().rfind("Cannot create file " + plain + "/morvane-", 0), 0u) << e.Message();
+        EXPECT_EQ(e.Message().find("XXXXXX"), std::string::npos) << e.Message();
     }
     EXPECT_EQ(wiper.Path(), "");
     EXPECT_EQ(dir.List(), std::vector<std::string>{"plain"});

@@ -5,11 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "exec/Wipe.h"
+#include "job/RandomOutput.h"
 #include "job/ReadBack.h"
+#include "platform/rtl/FilePipeline.h"
+#include "support/Nobody.h"
 #include "support/TempDir.h"
 #include "xor/XorFileCipher.h"
 
@@ -79,6 +89,80 @@ TEST_P(FileJobTest, WipesOnlyAfterTheOutputReadsBackAndReportsBothPasses) {
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"plan.out", "plan.txt"})) << "the read-back copy is gone";
 }
 
+// While either pass runs, nothing new has a name in the folder (readable by
+// all), and another user cannot reach the output through this process's
+// descriptors either.
+TEST_P(FileJobTest, NoPlainTextIsReachableWhileTheJobRuns) {
+    ::chmod(dir.Path().c_str(), 0755);
+    // Progress comes after each buffer of a pass: let each pass have three.
+    test::WriteFile(source, test::RandomBytes(2 * TFilePipeline::DefaultBufferSize + 1000, 3));
+    TFileJob job(Cipher(), true, source, output, Settings(Cipher()));
+    job.WipeSource = true;
+    job.Wiper = &wiper;
+    std::vector<std::vector<std::string>> seen;
+    int opened = 0;
+    job.OnProgress = [&](std::uint64_t done, std::uint64_t total) {
+        if (done == total) return;
+        seen.push_back(dir.List());
+        if (!test::NobodyReason().empty()) return;
+        std::vector<std::string> paths;
+        const std::string fds = "/proc/" + std::to_string(::getpid()) + "/fd";
+        for (const auto& e : std::filesystem::directory_iterator(fds)) paths.push_back(e.path().string());
+        opened += test::OpenedByNobody(paths);
+    };
+    job.Run();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), std::vector<std::string>{"plan.txt"}) << "the output had a name before it was whole";
+    EXPECT_EQ(seen.back(), (std::vector<std::string>{"plan.out", "plan.txt"})) << "the read-back made a file";
+    EXPECT_EQ(opened, 0) << "another user opened a file through this process's descriptors";
+}
+
+// A FIFO as the source is read to its end (opened for reading only, the
+// process is not its own writer) and the output is the data that came.
+TEST_P(FileJobTest, AFifoSourceIsReadToItsEnd) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::WriteFile(source, plain);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        for (std::size_t at = 0; fd >= 0 && at < plain.size(); at += 1000)
+            if (::write(fd, plain.data() + at, std::min<std::size_t>(1000, plain.size() - at)) < 0) break;
+        if (fd >= 0) ::close(fd);
+    });
+    TFileJob(Cipher(), true, fifo, output, Settings(Cipher())).Run();
+    writer.join();
+    TFileJob(Cipher(), true, source, back, Settings(Cipher())).Run();
+    EXPECT_EQ(test::ReadFile(output), test::ReadFile(back));
+}
+
+// A source that shrinks or grows while it is read gives no output.
+TEST_P(FileJobTest, ASourceThatChangesWhileItIsReadFails) {
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "grows" : "shrinks");
+        test::WriteFile(source, test::RandomBytes(200 * 1024, 4));
+        TFileJob job(Cipher(), true, source, output, Settings(Cipher()));
+        bool changed = false;
+        job.OnProgress = [&](std::uint64_t, std::uint64_t) {
+            if (changed) return;
+            changed = true;
+            if (grows) {
+                const int fd = ::open(source.c_str(), O_WRONLY | O_APPEND);
+                ASSERT_EQ(::write(fd, "more", 4), 4);
+                ::close(fd);
+            } else {
+                ASSERT_EQ(::truncate(source.c_str(), 100 * 1024), 0);
+            }
+        };
+        try {
+            job.Run();
+            FAIL() << "a changing source passed";
+        } catch (const ESourceChangedError& e) {
+            EXPECT_EQ(e.Message(), source + " changed while it was read");
+        }
+        EXPECT_EQ(dir.List(), std::vector<std::string>{"plan.txt"});
+    }
+}
+
 // An output that cannot hold the bytes (a device) does not read back.
 TEST_P(FileJobTest, AnOutputThatDoesNotReadBackIsNotFollowedByAWipe) {
     test::WriteFile(source, plain);
@@ -99,6 +183,74 @@ TEST_P(FileJobTest, AStopLeavesNoOutputAndWipesNothing) {
     EXPECT_THROW(job.Run(), EAbort);
     EXPECT_TRUE(wiper.wiped.empty());
     EXPECT_EQ(dir.List(), std::vector<std::string>{"plan.txt"});
+}
+
+// Decrypting and wiping: the output of a wrong password looks like random
+// data and stops the wipe unless the caller confirms; so does a right
+// password on a random plain text, which cannot be told apart.
+TEST_P(FileJobTest, ADecryptionThatLooksRandomWipesOnlyWhenConfirmed) {
+    std::string text;
+    while (text.size() < 20000) text += "Minutes of the meeting of the board, Tuesday. ";
+    const Bytes random = test::RandomBytes(20000, 5);
+    struct Case {
+        const char* name;
+        Bytes plain;
+        bool wrongPassword;
+        bool asked;  // the output looks random
+    };
+    const std::vector<Case> cases = {
+        {"text, wrong password", Bytes(text.begin(), text.end()), true, true},
+        {"random text, right password", random, false, true},
+        {"text, right password", Bytes(text.begin(), text.end()), false, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool confirm : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (confirm ? ", confirmed" : ", declined"));
+            test::WriteFile(back, c.plain);
+            TFileJob(Cipher(), true, back, source, Settings(Cipher())).Run();
+            TJobSettings settings = Settings(Cipher());
+            if (c.wrongPassword) settings.Key = "not the password";
+            TRecordingWiper recorder;
+            TFileJob job(Cipher(), false, source, output, settings);
+            job.WipeSource = true;
+            job.Wiper = &recorder;
+            int asked = 0;
+            job.ConfirmWipeOfRandomOutput = [&] {
+                ++asked;
+                return confirm;
+            };
+            if (c.asked && !confirm) {
+                EXPECT_THROW(job.Run(), ERandomOutputError);
+            } else {
+                job.Run();
+            }
+            EXPECT_EQ(asked, c.asked ? 1 : 0);
+            EXPECT_EQ(recorder.wiped.size(), c.asked && !confirm ? 0u : 1u);
+            EXPECT_TRUE(std::filesystem::exists(output));
+            std::remove(output.c_str());
+        }
+    }
+    // Nobody to ask: both files are kept.
+    TJobSettings wrong = Settings(Cipher());
+    wrong.Key = "not the password";
+    TFileJob job(Cipher(), false, source, output, wrong);
+    job.WipeSource = true;
+    job.Wiper = &wiper;
+    EXPECT_THROW(job.Run(), ERandomOutputError);
+    EXPECT_TRUE(wiper.wiped.empty());
+    EXPECT_TRUE(std::filesystem::exists(source) && std::filesystem::exists(output));
+}
+
+// A source the wipe would refuse (another hard link) is refused before the
+// read-back, and nothing is wiped.
+TEST_P(FileJobTest, ASourceThatCannotBeWipedIsRefusedFirst) {
+    test::WriteFile(source, plain);
+    ASSERT_EQ(::link(source.c_str(), (dir / "other name").c_str()), 0);
+    TFileJob job(Cipher(), true, source, output, Settings(Cipher()));
+    job.WipeSource = true;
+    job.Wiper = &wiper;
+    EXPECT_THROW(job.Run(), EWipeLinkedError);
+    EXPECT_TRUE(wiper.wiped.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCipher, FileJobTest, testing::ValuesIn([] {
@@ -129,6 +281,44 @@ TEST(FileJobXor, ARefusedRunOfTheCallersComponentWipesNothing) {
     EXPECT_FALSE(job.Run(crypt));
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Must set a password in Component CryptIt."});
     EXPECT_TRUE(wiper.wiped.empty());
+}
+
+// The histogram's verdict: uniform bytes pass, text does not, a short output
+// is too short to judge.
+TEST(ByteHistogram, TellsTextFromRandomBytes) {
+    const Bytes random = test::RandomBytes(100000, 11);
+    std::string text;
+    while (text.size() < 100000) text += "the quick brown fox jumps over the lazy dog ";
+    Bytes counting(256 * 40);
+    for (std::size_t i = 0; i < counting.size(); ++i) counting[i] = static_cast<std::uint8_t>(i);
+    struct Case {
+        const char* name;
+        Bytes data;
+        bool random;
+    };
+    const std::vector<Case> cases = {
+        {"random", random, true},
+        {"every value equally often", counting, true},
+        {"text", Bytes(text.begin(), text.end()), false},
+        {"zeros", Bytes(100000, 0), false},
+        {"too short", Bytes(1000, 0), true},
+    };
+    for (const auto& c : cases) {
+        TByteHistogram h;
+        for (std::size_t at = 0; at < c.data.size(); at += 4096)
+            h.Add(c.data.data() + at, std::min<std::size_t>(4096, c.data.size() - at));
+        EXPECT_EQ(h.Count(), c.data.size()) << c.name;
+        EXPECT_EQ(h.LooksRandom(), c.random) << c.name << ": chi-square " << h.ChiSquare();
+    }
+    // At the 0.1 % level about one random output in a thousand is judged not random.
+    int rejected = 0;
+    for (std::uint32_t seed = 0; seed < 2000; ++seed) {
+        TByteHistogram h;
+        const Bytes b = test::RandomBytes(4096, seed);
+        h.Add(b.data(), b.size());
+        rejected += !h.LooksRandom();
+    }
+    EXPECT_LE(rejected, 10);
 }
 
 // The list itself: one entry per cipher, each with its own extension, and a

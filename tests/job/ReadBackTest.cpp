@@ -1,5 +1,6 @@
 #include "job/ReadBack.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,14 @@ using test::TempDir;
 
 const char* const Mismatch = "The output does not read back to the source; the source was not wiped";
 
-void RunDes(bool encrypt, TCipherMode mode, const std::string& from, const std::string& to) {
+// A DES pass into the file `to`, or into `sink` when one is given.
+void RunDes(bool encrypt, TCipherMode mode, const std::string& from, const std::string& to,
+            const TByteSink& sink = nullptr) {
     TDES des;
     des.SetInputType(SourceFile);
     des.SetInputFilePath(from);
     des.SetOutputFilePath(to);
+    des.OutputSink = sink;
     des.SetKey("read back");
     des.SetCipherMode(mode);
     des.SetIVector("12345678");
@@ -42,15 +46,14 @@ TEST_F(ReadBackTest, PassesForARealDesRoundTripInBothDirections) {
             test::WriteFile(source, test::RandomBytes(size, static_cast<std::uint32_t>(size)));
             // Encrypting: the decrypted output is the source and its padding.
             RunDes(true, mode, source, output);
-            EXPECT_NO_THROW(CheckReadsBack(source, output, [&](const std::string& from, const std::string& to) {
-                RunDes(false, mode, from, to);
-            }));
+            EXPECT_NO_THROW(
+                CheckReadsBack(source, [&](const TByteSink& sink) { RunDes(false, mode, output, {}, sink); }));
             // Decrypting that output: re-encrypting gives it back.
             const std::string cipher = dir / "cipher";
             ASSERT_EQ(std::rename(output.c_str(), cipher.c_str()), 0);
             RunDes(false, mode, cipher, output);
-            EXPECT_NO_THROW(CheckReadsBack(
-                cipher, output, [&](const std::string& from, const std::string& to) { RunDes(true, mode, from, to); }));
+            EXPECT_NO_THROW(
+                CheckReadsBack(cipher, [&](const TByteSink& sink) { RunDes(true, mode, output, {}, sink); }));
             EXPECT_EQ(dir.List(), (std::vector<std::string>{"cipher", "output file", "source file"}));
             std::remove(cipher.c_str());
         }
@@ -64,8 +67,7 @@ TEST_F(ReadBackTest, FailsForATamperedOutput) {
     out[500] ^= 1;
     test::WriteFile(output, out);
     try {
-        CheckReadsBack(source, output,
-                       [](const std::string& from, const std::string& to) { RunDes(false, ECBMode, from, to); });
+        CheckReadsBack(source, [&](const TByteSink& sink) { RunDes(false, ECBMode, output, {}, sink); });
         FAIL() << "a tampered output read back";
     } catch (const EReadBackError& e) {
         EXPECT_EQ(e.Message(), Mismatch);
@@ -97,15 +99,17 @@ TEST_F(ReadBackTest, AllowsOnlyTheZeroPaddingOfABlock) {
         const Bytes data = test::RandomBytes(c.size);
         test::WriteFile(source, data);
         test::WriteFile(output, {});
-        auto inverse = [&](const std::string&, const std::string& to) {
+        // The inverse's bytes come in pieces of 4096, as a pass gives them.
+        auto inverse = [&](const TByteSink& sink) {
             Bytes back(data.begin(), data.end() - static_cast<std::ptrdiff_t>(c.cut));
             back.insert(back.end(), c.tail.begin(), c.tail.end());
-            test::WriteFile(to, back);
+            for (std::size_t at = 0; at < back.size(); at += 4096)
+                sink(back.data() + at, std::min<std::size_t>(4096, back.size() - at));
         };
         if (c.passes) {
-            EXPECT_NO_THROW(CheckReadsBack(source, output, inverse));
+            EXPECT_NO_THROW(CheckReadsBack(source, inverse));
         } else {
-            EXPECT_THROW(CheckReadsBack(source, output, inverse), EReadBackError);
+            EXPECT_THROW(CheckReadsBack(source, inverse), EReadBackError);
         }
         EXPECT_EQ(dir.List(), (std::vector<std::string>{"output file", "source file"}));
     }
@@ -115,13 +119,12 @@ TEST_F(ReadBackTest, AFailingInverseStopsTheCheck) {
     test::WriteFile(source, {1, 2, 3});
     test::WriteFile(output, {});
     try {
-        CheckReadsBack(source, output, [](const std::string&, const std::string& to) { RaiseIoError(ENOSPC, to); });
+        CheckReadsBack(source, [&](const TByteSink&) { RaiseIoError(ENOSPC, output); });
         FAIL() << "passed without reading back";
     } catch (const EReadBackError& e) {
         EXPECT_EQ(e.Message(), "The output could not be read back (Disk full); the source was not wiped");
     }
-    EXPECT_THROW(CheckReadsBack(source, output, [](const std::string&, const std::string&) { throw EAbort(); }),
-                 EAbort);
+    EXPECT_THROW(CheckReadsBack(source, [](const TByteSink&) { throw EAbort(); }), EAbort);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"output file", "source file"}));
 }
 

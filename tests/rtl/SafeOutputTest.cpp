@@ -9,7 +9,10 @@
 #include <filesystem>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PendingTemporaries.h"
 #include "platform/rtl/SafeOutput.h"
+#include "support/Bindfs.h"
+#include "support/Nobody.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {
@@ -67,6 +70,162 @@ TEST(SafeOutput, ReplacesASymbolicLinksTarget) {
     std::filesystem::create_symlink("later", dir / "dangling");
     Produce(dir / "dangling", {5});
     EXPECT_EQ(ReadFile(dir / "later"), Bytes{5});
+}
+
+// Every name in `folder` and every descriptor of this process: what another
+// user could try to open while an output is being written.
+std::vector<std::string> Reachable(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) paths.push_back(e.path().string());
+    const std::string fds = "/proc/" + std::to_string(::getpid()) + "/fd";
+    for (const auto& e : std::filesystem::directory_iterator(fds)) paths.push_back(e.path().string());
+    return paths;
+}
+
+// Starts a child that writes "the plan" to a TSafeOutput of `path` (with the
+// pending temporaries' handler for `signal`, if any) and waits, and returns
+// once it has written.
+pid_t StartWriter(const std::string& path, int signal) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (signal != 0) {
+            struct sigaction action = {};
+            action.sa_handler = RemoveTemporariesAndReraise;
+            ::sigaction(signal, &action, nullptr);
+        }
+        TSafeOutput out(path);
+        out.Write("the plan", 8);
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    const bool wrote = child > 0 && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return wrote ? child : -1;
+}
+
+// An output in a folder that others may read: while it is written it has no
+// name, not even in the process's descriptors can nobody open it, and only
+// then does it take its mode.
+TEST(SafeOutput, WhileWrittenTheOutputHasNoNameAndNobodyCanOpenIt) {
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const mode_t mask = ::umask(022);
+    {
+        TSafeOutput out(dir / "plain.txt");
+        out.Write("the plan", 8);
+        EXPECT_TRUE(dir.List().empty()) << "a name appeared before Commit";
+        if (test::NobodyReason().empty()) {
+            EXPECT_EQ(test::OpenedByNobody(Reachable(dir.Path())), 0);
+        }
+        out.Commit();
+    }
+    ::umask(mask);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"plain.txt"});
+    EXPECT_EQ(ModeOf(dir / "plain.txt"), 0644u);
+}
+
+// On a file system without unnamed files a named temporary stands in: mode
+// 0600 while it is written, and gone when its writer is ended by a signal.
+TEST(SafeOutput, WithoutUnnamedFilesTheTemporaryIsPrivateAndGoesOnSignals) {
+    TempDir dir;
+    const test::TBindfs fuse(dir / "folder", dir / "mnt");
+    if (!fuse.Mounted()) GTEST_SKIP() << "no file system without O_TMPFILE: " << fuse.Reason();
+    const std::string point = dir / "mnt";
+    ::chmod(point.c_str(), 0755);
+    {
+        TSafeOutput out(point + "/plain.txt");
+        out.Write("the plan", 8);
+        const auto names = std::filesystem::directory_iterator(point);
+        ASSERT_NE(names, std::filesystem::directory_iterator());
+        const std::string temp = names->path().string();
+        EXPECT_EQ(ModeOf(temp), 0600u) << temp;
+        EXPECT_EQ(test::OpenedByNobody({temp}), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(point)) << "left behind after a discard";
+
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = StartWriter(point + "/plain.txt", signal);
+        ASSERT_GT(child, 0);
+        EXPECT_FALSE(std::filesystem::is_empty(point));
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(std::filesystem::is_empty(point)) << "the temporary file outlived its writer";
+    }
+}
+
+// An unnamed output leaves nothing even after SIGKILL, which no handler sees.
+TEST(SafeOutput, NothingIsLeftAfterSigkill) {
+    TempDir dir;
+    WriteFile(dir / "out", {1});
+    const pid_t child = StartWriter(dir / "out", 0);
+    ASSERT_GT(child, 0);
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"out"});
+    EXPECT_EQ(ReadFile(dir / "out"), Bytes{1});
+}
+
+// A link planted in a sticky folder that others may write (as /tmp) is not
+// followed unless it is this user's or the folder owner's: the victim's file
+// elsewhere stays as it is.
+TEST(SafeOutput, FollowsLinksInStickyFoldersOnlyAsTheKernelWould) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to nobody needs root";
+    TempDir dir;
+    const std::string shared = dir / "shared";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    WriteFile(dir / "victim", {1, 2, 3});
+    std::filesystem::create_symlink(dir / "victim", shared + "/planted");
+    ASSERT_EQ(::lchown((shared + "/planted").c_str(), test::NobodyUid, test::NobodyGid), 0);
+    try {
+        Produce(shared + "/planted", {9});
+        FAIL() << "followed another user's link in a sticky folder";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+        EXPECT_EQ(e.Message(), "File access denied");
+    }
+    EXPECT_EQ(ReadFile(dir / "victim"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::filesystem::directory_iterator(shared)->path().filename(), "planted") << "nothing else made";
+
+    // The user's own link there, and nobody's link in a folder that is not sticky, are followed.
+    std::filesystem::create_symlink(dir / "victim", shared + "/mine");
+    Produce(shared + "/mine", {7});
+    EXPECT_EQ(ReadFile(dir / "victim"), Bytes{7});
+    std::filesystem::create_symlink(dir / "victim", dir / "nobodys");
+    ASSERT_EQ(::lchown((dir / "nobodys").c_str(), test::NobodyUid, test::NobodyGid), 0);
+    Produce(dir / "nobodys", {8});
+    EXPECT_EQ(ReadFile(dir / "victim"), Bytes{8});
+}
+
+// /dev/stdout into a pipe is written directly, through the kernel's own link.
+TEST(SafeOutput, WritesStandardOutputIntoAPipe) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], 1);
+        try {
+            Produce("/dev/stdout", {'o', 'k'});
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    char got[8] = {};
+    const ssize_t n = ::read(pipe[0], got, sizeof got);
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "ok");
 }
 
 TEST(SafeOutput, WritesDevicesDirectly) {

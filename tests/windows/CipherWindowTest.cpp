@@ -199,6 +199,71 @@ TEST_F(BlowfishWindowTest, AnOutputThatDoesNotReadBackStopsTheWipe) {
     EXPECT_EQ(ReadFile(dir / "plain"), source);
 }
 
+// Decrypting with a wrong password and "Wipe Source File": the output looks
+// like random data, so the window asks, No being the default; No keeps both
+// files and shows no error, Yes wipes.
+TEST_F(BlowfishWindowTest, ADecryptionThatLooksRandomAsksBeforeTheWipe) {
+    // Words of random letters: text, with no period that ECB would keep.
+    Bytes text = RandomBytes(10000, 8);
+    for (auto& b : text) b = b % 6 == 0 ? ' ' : static_cast<std::uint8_t>('a' + b % 26);
+    WriteFile(dir / "letter", text);
+    form.Edit1->setText("right password");
+    form.Edit2->setText(PathText(dir / "letter"));
+    form.Edit3->setText(PathText(dir / "letter.bf"));
+    form.Button2->click();
+    WaitIdle(form);
+
+    form.WiperProgram = [p = Recorder()] { return p; };
+    form.CheckBox1->setChecked(true);
+    form.Edit1->setText("wrong password");
+    form.Edit2->setText(PathText(dir / "letter.bf"));
+    form.Edit3->setText(PathText(dir / "back"));
+    services.ConfirmAnswers = {false, true};
+    form.Button3->click();
+    WaitIdle(form);
+    ASSERT_EQ(services.Questions.size(), 1u);
+    EXPECT_EQ(services.Questions[0], "The decrypted file looks like random data: the password may be wrong. Wipe the encrypted source anyway?");
+    EXPECT_TRUE(services.Errors.empty());
+    EXPECT_EQ(form.Exec1.Instance(), 0) << "wiped after No";
+    EXPECT_TRUE(std::filesystem::exists(dir / "letter.bf"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "back"));
+
+    form.Button3->click();
+    WaitIdle(form);
+    EXPECT_EQ(services.Questions.size(), 2u);
+    EXPECT_EQ(Recorded(1), std::vector<std::string>{dir / "letter.bf/C100"});
+
+    // The right password gives text back: no question, the wipe goes ahead.
+    form.Edit1->setText("right password");
+    form.Button3->click();
+    WaitIdle(form);
+    EXPECT_EQ(services.Questions.size(), 2u);
+    EXPECT_EQ(Recorded(2).size(), 2u);
+    EXPECT_TRUE(services.Errors.empty());
+}
+
+// A wiper that cannot start or that fails is reported, not taken as done.
+TEST_F(BlowfishWindowTest, AWipeThatFailsIsReported) {
+    WriteFile(dir / "plain", RandomBytes(5000));
+    form.CheckBox1->setChecked(true);
+    form.Edit1->setText("a long password");
+    form.Edit2->setText(PathText(dir / "plain"));
+    form.Edit3->setText(PathText(dir / "out"));
+    form.WiperProgram = [this] { return dir / "no wiper here"; };
+    form.Button2->click();
+    WaitIdle(form);
+    const std::string failing = dir / "failing.sh";
+    std::ofstream(failing) << "#!/bin/sh\necho 'raze: it went wrong' >&2\nexit 1\n";
+    ::chmod(failing.c_str(), 0755);
+    form.WiperProgram = [failing] { return failing; };
+    form.Button2->click();
+    WaitIdle(form);
+    EXPECT_EQ(services.Messages(), (std::vector<QString>{"The source file was not wiped: File Not Found",
+                                                         "The source file was not wiped: it went wrong"}));
+    EXPECT_EQ(form.Caption(), "Blowfish Algorithm- Finished");
+    EXPECT_TRUE(std::filesystem::exists(dir / "plain"));
+}
+
 TEST_F(BlowfishWindowTest, PasswordOutsideTheCodePageRunsNothing) {
     WriteFile(dir / "plain", RandomBytes(100));
     form.Edit1->setText(QString::fromUtf8("пароль"));

@@ -153,11 +153,8 @@ TEST_F(LauncherWindowTest, WindowsWipeWithThePlacedWiperProgram) {
 }
 
 TEST_F(LauncherWindowTest, AWiperThatCannotBePlacedIsReportedOnceAndTheWindowOpens) {
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string restore = saved != nullptr ? saved : "";
-    ::setenv("XDG_RUNTIME_DIR", (dir / "no such folder").c_str(), 1);
+    launcher().Wiper.SetPlaces({dir / "no such folder"});
     launcher().Show();
-    restore.empty() ? ::unsetenv("XDG_RUNTIME_DIR") : ::setenv("XDG_RUNTIME_DIR", restore.c_str(), 1);
     ASSERT_EQ(services.Errors.size(), 1u);
     EXPECT_TRUE(services.Errors[0].Message.startsWith("Cannot create file "));
     EXPECT_EQ(services.Errors[0].Caption, "Morvane v2.0");

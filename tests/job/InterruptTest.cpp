@@ -1,0 +1,129 @@
+// Real runs of morvane-cli ended by real signals: nothing new is left in the
+// output's or the source's folder, whatever the signal (SIGKILL included),
+// during the forward pass or the read-back before a wipe.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace morvane {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+// Starts morvane-cli with `args`, its standard streams on /dev/null.
+pid_t StartCli(std::vector<std::string> args) {
+    args.insert(args.begin(), MORVANE_CLI);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2}) ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    pid_t pid = 0;
+    const int err = ::posix_spawn(&pid, MORVANE_CLI, &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return err == 0 ? pid : -1;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+const int Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ, SIGKILL};
+
+class InterruptTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { test::WriteFile(password, {'p', 'a', 's', 's', 'w', 'o', 'r', 'd', '\n'}); }
+
+    TempDir dir;
+    const std::string password = dir / "password";
+};
+
+// A caught signal ends morvane-cli with 128 + its number; SIGKILL ends it as
+// the kernel does.
+void ExpectEndedBy(int status, int signal) {
+    if (signal == SIGKILL) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal)
+            << "status " << status << ": the run ended before the signal came, or not by it";
+    }
+}
+
+// An encryption of a source that has not ended (a FIFO whose writer waits),
+// stopped with most of the plain text already encrypted.
+TEST_P(InterruptTest, DuringTheForwardPassNothingIsLeft) {
+    const std::string fifo = dir / "source";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t cli = StartCli({"encrypt", "--cipher", "des", "--password-file", password, fifo, dir / "out"});
+    ASSERT_GT(cli, 0);
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const Bytes data = test::RandomBytes(1 << 20, 2);
+    // Once this returns the program has read all but a pipe's worth of it.
+    for (std::size_t at = 0; at < data.size();) {
+        const ssize_t n = ::write(writer, data.data() + at, data.size() - at);
+        ASSERT_GT(n, 0);
+        at += static_cast<std::size_t>(n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(cli, GetParam());
+    const int status = WaitFor(cli);
+    ::close(writer);
+    ExpectEndedBy(status, GetParam());
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"password", "source"}));
+}
+
+// A decryption with --wipe, stopped while the output is read back: the
+// source is kept and nothing beside the finished output is new.
+TEST_P(InterruptTest, DuringTheReadBackNothingIsLeftAndTheSourceStays) {
+    Bytes text = test::RandomBytes(64 << 20, 3);
+    for (auto& b : text) b = b % 6 == 0 ? ' ' : static_cast<std::uint8_t>('a' + b % 26);
+    test::WriteFile(dir / "plain", text);
+    const std::string source = dir / "plain.des";
+    const pid_t encrypt = StartCli({"encrypt", "--cipher", "des", "--mode", "cbc", "--iv", "12345678",
+                                    "--password-file", password, dir / "plain", source});
+    ASSERT_EQ(WaitFor(encrypt), 0);
+    std::filesystem::remove(dir / "plain");
+    const auto size = std::filesystem::file_size(source);
+
+    const std::string output = dir / "plain.back";
+    const pid_t cli = StartCli({"decrypt", "--cipher", "des", "--mode", "cbc", "--iv", "12345678", "--password-file",
+                                password, "--wipe", source, output});
+    ASSERT_GT(cli, 0);
+    // The output gets its name once the forward pass is whole; the read-back follows.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(output) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(cli, GetParam());
+    const int status = WaitFor(cli);
+    ASSERT_TRUE(std::filesystem::exists(output)) << "the forward pass did not end";
+    ExpectEndedBy(status, GetParam());
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"password", "plain.back", "plain.des"}));
+    EXPECT_EQ(std::filesystem::file_size(source), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, InterruptTest, ::testing::ValuesIn(Signals),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
+}  // namespace morvane

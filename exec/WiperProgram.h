@@ -5,7 +5,8 @@
 // run it: the user's runtime folder, the user's cache folder, the temporary
 // folder. A place on a file system mounted noexec is passed over. Path() is
 // then the ProgName of every Exec1. Remove deletes the file and the folder;
-// a failed deletion is ignored.
+// a failed deletion is ignored. When no place will do, an installed raze
+// (libexec/morvane/raze) is used as it stands, and never removed.
 #pragma once
 
 #include <string>
@@ -27,8 +28,12 @@ public:
     // Other places to try instead of Places() (empty: Places() again).
     void SetPlaces(std::vector<std::string> places) { places_ = std::move(places); }
 
+    // The installed program to fall back on (the build's install path unless set).
+    void SetInstalledProgram(std::string path) { installed_ = std::move(path); }
+
     // Raises EFCreateError ("Cannot create file %s", naming the first path
-    // that could not be created) when no place can hold the program.
+    // that could not be created) when no place can hold the program and no
+    // installed one can run.
     void Deploy();
     void Remove() noexcept;
 
@@ -41,8 +46,10 @@ private:
     bool DeployIn(const std::string& place, std::string& failed);
 
     std::vector<std::string> places_;
+    std::string installed_;
     std::string folder_;
     std::string path_;
+    bool placed_ = false;  // path_ is our own copy, to be removed
 };
 
 }  // namespace morvane

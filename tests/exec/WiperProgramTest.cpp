@@ -129,6 +129,7 @@ TEST_F(WiperProgramTest, UnwritableLocationRaisesCannotCreateFile) {
     test::WriteFile(plain, {'x'});
     TWiperProgram wiper;
     wiper.SetPlaces({plain, dir / "missing/folder"});
+    wiper.SetInstalledProgram(dir / "not installed");
     try {
         wiper.Deploy();
         FAIL() << "deployed below a regular file";
@@ -139,6 +140,21 @@ TEST_F(WiperProgramTest, UnwritableLocationRaisesCannotCreateFile) {
     }
     EXPECT_EQ(wiper.Path(), "");
     EXPECT_EQ(dir.List(), std::vector<std::string>{"plain"});
+}
+
+// Where no place can hold a runnable copy, the installed program serves,
+// and removing the wiper leaves it where it is.
+TEST_F(WiperProgramTest, WithNoPlaceTheInstalledProgramServesAndStays) {
+    const std::string plain = dir / "plain";
+    test::WriteFile(plain, {'x'});
+    TWiperProgram wiper;
+    wiper.SetPlaces({plain});
+    wiper.SetInstalledProgram(MORVANE_RAZE);
+    wiper.Deploy();
+    EXPECT_EQ(wiper.Path(), MORVANE_RAZE);
+    wiper.Remove();
+    EXPECT_TRUE(fs::exists(MORVANE_RAZE));
+    EXPECT_EQ(wiper.Path(), "");
 }
 
 TEST_F(WiperProgramTest, TheDeployedProgramWipesWhatTheLauncherNames) {

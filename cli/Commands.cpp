@@ -112,7 +112,8 @@ bool RunWipe(const Options& o) {
     bool allGone = true;
     for (const auto& file : o.files) {
         try {
-            WipeFile(file, 100);
+            TProgressLine progress(!o.quiet);
+            WipeFile(file, 100, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
         } catch (const EWipeError& e) {
             std::cerr << "morvane-cli: " << e.Message() << '\n';
             allGone = false;

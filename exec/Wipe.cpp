@@ -102,6 +102,10 @@ TWipeFile::TWipeFile(std::string path) : path_(std::move(path)) {
 
 void TWipeFile::Fail(const char* what, int err) const { throw EWipeError(path_, what, Reason(err)); }
 
+void TWipeFile::Report(std::uint64_t done) const {
+    if (OnProgress) OnProgress(done, size_ + size_ * VerifyPercent / 100);
+}
+
 void TWipeFile::Overwrite() {
     const auto buffer = BlockBuffer(WriteBlocks);
     auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.get());
@@ -119,11 +123,13 @@ void TWipeFile::Overwrite() {
             }
             done += static_cast<std::size_t>(n);
         }
+        Report(offset + length);
     }
     if (::fdatasync(fd_.Get()) != 0) Fail("cannot flush to disk", errno);
 }
 
 TVerifyResult TWipeFile::Verify(unsigned percent) {
+    VerifyPercent = std::min(percent, 100u);
     TVerifyResult result;
     const std::uint64_t blocks = Blocks();
     const std::uint64_t wanted = percent >= 100 ? blocks : (blocks * percent + 99) / 100;
@@ -172,6 +178,7 @@ void TWipeFile::CheckBlocks(std::uint64_t first, std::uint64_t count, std::uint6
         ++result.Checked;
         if (std::memcmp(want, got + done, part) != 0) ++result.Mismatched;
     }
+    Report(size_ + std::min(size_, result.Checked * BlockSize));
 }
 
 void TWipeFile::Remove() {
@@ -229,8 +236,11 @@ void CheckWipeable(const std::string& path) {
     Inspect(path, folder, name);
 }
 
-void WipeFile(const std::string& path, unsigned verifyPercent) {
+void WipeFile(const std::string& path, unsigned verifyPercent,
+              const std::function<void(std::uint64_t done, std::uint64_t total)>& progress) {
     TWipeFile file(path);
+    file.OnProgress = progress;
+    file.VerifyPercent = std::min(verifyPercent, 100u);
     file.Overwrite();
     const TVerifyResult verified = file.Verify(verifyPercent);
     file.Remove();

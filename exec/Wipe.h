@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "exec/Pattern.h"
@@ -81,7 +82,10 @@ public:
 // Destroys the regular file `path`, reading back `verifyPercent` (0 to 100)
 // percent of it. Raises EWipeError; EWipeVerifyError when the file is gone
 // but the read-back found a difference or could not be done.
-void WipeFile(const std::string& path, unsigned verifyPercent);
+// `progress`, when set, hears the bytes done and to do after each write and
+// read-back (the read-back counts as more bytes to do).
+void WipeFile(const std::string& path, unsigned verifyPercent,
+              const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
 
 // Raises the refusal that WipeFile would give `path` before touching it (not
 // a regular file, other hard links, a folder that keeps it), without opening
@@ -116,11 +120,17 @@ public:
     // Renames, truncates, flushes and unlinks the file, then flushes the folder.
     void Remove();
 
+    // After each write of Overwrite and each read of Verify: the bytes done
+    // and the bytes of both phases, with VerifyPercent of the file read back.
+    std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
+    unsigned VerifyPercent = 100;  // set by Verify; set it before Overwrite for true totals
+
     std::uint64_t Size() const { return size_; }
     std::uint64_t Blocks() const { return (size_ + BlockSize - 1) / BlockSize; }
 
 private:
     void Fail(const char* what, int err) const;
+    void Report(std::uint64_t done) const;
     void CheckBlocks(std::uint64_t first, std::uint64_t count, std::uint64_t* expected, std::uint64_t* actual,
                      TVerifyResult& result) const;
     void Rename();

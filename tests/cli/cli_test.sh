@@ -335,10 +335,12 @@ progress_on_terminal_only() {
   on_terminal '' "$cli" encrypt -c des --password-file pw src b
   grep -q "MB/s" tty && grep -q "left" tty || return 1
   on_terminal '' "$cli" encrypt -c des -q --password-file pw src c
-  ! grep -q "MB/s" tty
+  ! grep -q "MB/s" tty || return 1
+  on_terminal '' "$cli" wipe b
+  grep -q "MB/s" tty && [ ! -e b ]
 }
 if have_script; then
-  check "a progress line on a terminal, none otherwise or with --quiet" progress_on_terminal_only
+  check "a progress line on a terminal (also for wipe), none otherwise or with --quiet" progress_on_terminal_only
 fi
 
 # ---- The same file, wiping -------------------------------------------------

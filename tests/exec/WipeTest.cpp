@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Run.h"
 #include "support/Nobody.h"
 #include "support/TempDir.h"
@@ -84,6 +86,21 @@ TEST_F(WipeTest, RemovesTheFileAndNothingElse) {
         test::WriteFile(path, test::RandomBytes(c.size));
         WipeFile(path, c.percent);
         EXPECT_EQ(Snapshot(dir), before);
+    }
+}
+
+// Progress runs from the overwrite through the read-back and ends whole.
+TEST_F(WipeTest, ReportsProgressOverBothPhases) {
+    for (unsigned percent : {0u, 100u}) {
+        const std::string path = dir / "doomed";
+        test::WriteFile(path, test::RandomBytes(40 * Block + 5));
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+        WipeFile(path, percent, [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); });
+        ASSERT_FALSE(reports.empty());
+        const std::uint64_t size = 40 * Block + 5;
+        for (const auto& r : reports) EXPECT_EQ(r.second, percent == 100 ? 2 * size : size);
+        EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+        EXPECT_EQ(reports.back().first, reports.back().second) << "percent " << percent;
     }
 }
 

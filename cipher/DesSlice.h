@@ -108,19 +108,20 @@ template <class V>
     RoundBox<7>(l, r, k);
 }
 
-// Where the word of DES bit n lands: the 32 of L, then the 32 of R, after
-// the initial permutation; and where each bit of the output comes from in
-// the pre-output R16 L16, counted the same way.
+// The moves between the transposed words and the halves. in[b]: where word
+// b goes in L0 R0, the initial permutation; out[b]: where word b of the
+// output comes from in L16 R16, the final permutation read from the
+// pre-output R16 L16. (Word b holds DES bit n where Slot(n) = b.)
 struct TSlotMaps {
-    std::uint8_t in[64];   // word b -> index in L R
-    std::uint8_t out[64];  // word b -> index in L R
+    std::uint8_t in[64];
+    std::uint8_t out[64];
 };
 
 constexpr TSlotMaps MakeSlotMaps() {
     TSlotMaps m{};
     for (int i = 0; i < 64; ++i) m.in[Slot(des::IP[i])] = static_cast<std::uint8_t>(i);
     for (int n = 1; n <= 64; ++n) {
-        const int b = des::FP[n - 1];  // of R16 L16: R16 is L R's second half
+        const int b = des::FP[n - 1];  // bit b of R16 L16
         m.out[Slot(n)] = static_cast<std::uint8_t>(b <= 32 ? 32 + b - 1 : b - 33);
     }
     return m;
@@ -129,7 +130,8 @@ constexpr TSlotMaps MakeSlotMaps() {
 constexpr TSlotMaps SlotMaps = MakeSlotMaps();
 
 // SliceBlocks<V> blocks at data in place. Row i of the batch is the
-// sizeof(V) bytes from 8 * lanes * i on: lane q of it is block lanes*i + q.
+// sizeof(V) bytes from sizeof(V) * i on; with n lanes, lane q of it is block
+// n * i + q, and each lane is transposed on its own.
 template <class V, bool Decrypt>
 inline void SliceBatch(std::uint8_t* data, const TDesSliceKeys& keys) {
     constexpr std::size_t rowBytes = sizeof(V);

@@ -42,4 +42,30 @@ inline void ChainCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E
     StoreBlock(reg, r);
 }
 
+// The same for a cipher whose block transform is leave(core(enter(x))),
+// with enter a bit permutation (so enter(a ^ b) = enter(a) ^ enter(b)) that
+// undoes leave: DES with its initial and final permutations. The chain is
+// kept inside, enter(C[i]) = enter(P[i]) ^ core(enter(C[i-1])) in CBC, and
+// neither permutation lies on the path from one block to the next.
+template <class Enter, class Core, class Leave>
+inline void ChainCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg, Enter enter, Core core, Leave leave) {
+    std::uint64_t r = enter(LoadBlock(reg));
+    for (std::size_t i = 0; i < count; ++i, data += 8) {
+        r = core(enter(LoadBlock(data)) ^ r);
+        StoreBlock(data, leave(r));
+    }
+    StoreBlock(reg, leave(r));
+}
+
+// CFB: enter(C[i]) = enter(P[i]) ^ core(enter(C[i-1])).
+template <class Enter, class Core, class Leave>
+inline void ChainCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg, Enter enter, Core core, Leave leave) {
+    std::uint64_t r = enter(LoadBlock(reg));
+    for (std::size_t i = 0; i < count; ++i, data += 8) {
+        r = core(r) ^ enter(LoadBlock(data));
+        StoreBlock(data, leave(r));
+    }
+    StoreBlock(reg, leave(r));
+}
+
 }  // namespace morvane

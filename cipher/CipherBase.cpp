@@ -245,15 +245,18 @@ constexpr std::size_t PieceBytes = 4096;
 
 void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
     alignas(64) std::uint8_t cipher[PieceBytes];
-    const std::size_t perPiece = PieceBytes / BlockSize;
+    // A local copy: the member would be reloaded after every byte stored
+    // through data, which keeps the XOR from being vectorised.
+    const std::size_t bs = BlockSize;
+    const std::size_t perPiece = PieceBytes / bs;
     while (count > 0) {
         const std::size_t n = std::min(count, perPiece);
-        const std::size_t bytes = n * BlockSize;
+        const std::size_t bytes = n * bs;
         std::memcpy(cipher, data, bytes);
         DecipherBlocks(data, n);
-        for (std::size_t i = 0; i < BlockSize; ++i) data[i] ^= reg[i];
-        for (std::size_t i = BlockSize; i < bytes; ++i) data[i] ^= cipher[i - BlockSize];
-        std::memcpy(reg, cipher + bytes - BlockSize, BlockSize);
+        for (std::size_t i = 0; i < bs; ++i) data[i] ^= reg[i];
+        for (std::size_t i = bs; i < bytes; ++i) data[i] ^= cipher[i - bs];
+        std::memcpy(reg, cipher + bytes - bs, bs);
         data += bytes;
         count -= n;
     }
@@ -261,14 +264,15 @@ void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* r
 
 void TCrypto::DecipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
     alignas(64) std::uint8_t stream[PieceBytes];
-    const std::size_t perPiece = PieceBytes / BlockSize;
+    const std::size_t bs = BlockSize;  // as in DecipherCBC
+    const std::size_t perPiece = PieceBytes / bs;
     while (count > 0) {
         const std::size_t n = std::min(count, perPiece);
-        const std::size_t bytes = n * BlockSize;
+        const std::size_t bytes = n * bs;
         // The key stream of block i is E(C[i-1]), with C[-1] the register.
-        std::memcpy(stream, reg, BlockSize);
-        std::memcpy(stream + BlockSize, data, bytes - BlockSize);
-        std::memcpy(reg, data + bytes - BlockSize, BlockSize);
+        std::memcpy(stream, reg, bs);
+        std::memcpy(stream + bs, data, bytes - bs);
+        std::memcpy(reg, data + bytes - bs, bs);
         EncipherBlocks(stream, n);
         for (std::size_t i = 0; i < bytes; ++i) data[i] ^= stream[i];
         data += bytes;

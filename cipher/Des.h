@@ -2,9 +2,10 @@
 //
 // The key is the first eight characters of Key as their byte codes, zero
 // filled when shorter; the low bit of each byte is the unused parity bit.
-// The block transform is the usual table-driven DES: the S-boxes merged with
-// the permutation P into eight tables of 32-bit words, the initial and final
-// permutations done by bit swaps. It gives the bytes of the standard.
+// Runs of ECB blocks (and so CBC and CFB decryption) go through bitsliced
+// DES, 64 to 512 blocks at a time by processor (cipher/DesSlice.h); single
+// blocks and the serial CBC and CFB encryption through table-driven DES
+// (cipher/DesTable.h). Both give the bytes of the standard.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ namespace morvane {
 class TDES final : public TCrypto {
 public:
     TDES();
+    ~TDES() override;
 
 protected:
     void EncipherBlock() override;
@@ -23,14 +25,21 @@ protected:
     void SetupKey() override;
     void EncipherBlocks(std::uint8_t* data, std::size_t count) override;
     void DecipherBlocks(std::uint8_t* data, std::size_t count) override;
+    void EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
+    void EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
 
 private:
-    // Round keys K1 to K16: the S-box inputs' 6-bit key groups 1, 3, 5, 7 in
-    // the low bits of the four bytes of the first word, 2, 4, 6, 8 in the second.
+    void Blocks(std::uint8_t* data, std::size_t count, bool decrypt) const;
+
+    // The key schedule in two forms, both built by SetupKey and cleared
+    // when the component is destroyed.
+    // Round keys K1 to K16 for the table rounds: the S-box inputs' 6-bit key
+    // groups 1, 3, 5, 7 in the low bits of the four bytes of the first word,
+    // 2, 4, 6, 8 in the second.
     std::uint32_t SubKeys[16][2] = {};
-    // The key halves C and D of the schedule, one bit per byte (index 0 is bit 1).
-    std::uint8_t KeyLeft[28] = {};
-    std::uint8_t KeyRight[28] = {};
+    // The 48 bits of each round key as masks of 64 equal bits, for the
+    // bitsliced kernels.
+    std::uint64_t SliceKeys[16][48] = {};
 };
 
 }  // namespace morvane

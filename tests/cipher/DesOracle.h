@@ -1,4 +1,5 @@
-// OpenSSL's DES as the independent block transform of the tests.
+// OpenSSL's DES as the independent block transform of the tests, and its
+// own ECB, CBC and CFB-64 code as the independent modes.
 #pragma once
 
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -6,6 +7,7 @@
 
 #include <cstring>
 
+#include "cipher/CipherBase.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {
@@ -19,6 +21,33 @@ public:
     }
     void Encrypt(std::uint8_t* block) { Run(block, DES_ENCRYPT); }
     void Decrypt(std::uint8_t* block) { Run(block, DES_DECRYPT); }
+
+    // The output of a whole pass in `mode` as the component lays it out: ECB
+    // and CBC first zero-pad the data to whole blocks, CFB keeps its length.
+    Bytes Pass(TCipherMode mode, bool encrypt, const Bytes& iv8, Bytes data) {
+        if (mode != CFBMode) data.resize((data.size() + 7) / 8 * 8, 0);
+        Bytes out(data.size());
+        if (data.empty()) return out;
+        DES_cblock iv;
+        std::memcpy(iv, iv8.data(), 8);
+        const long n = static_cast<long>(data.size());
+        const int direction = encrypt ? DES_ENCRYPT : DES_DECRYPT;
+        switch (mode) {
+            case ECBMode:
+                for (std::size_t p = 0; p < data.size(); p += 8) {
+                    std::memcpy(out.data() + p, data.data() + p, 8);
+                    Run(out.data() + p, direction);
+                }
+                break;
+            case CBCMode: DES_ncbc_encrypt(data.data(), out.data(), n, &schedule_, &iv, direction); break;
+            case CFBMode: {
+                int used = 0;
+                DES_cfb64_encrypt(data.data(), out.data(), n, &schedule_, &iv, &used, direction);
+                break;
+            }
+        }
+        return out;
+    }
 
 private:
     void Run(std::uint8_t* block, int direction) {

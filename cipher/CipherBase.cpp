@@ -96,6 +96,12 @@ void TCrypto::FilePass(bool encrypt) {
     pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
     pipeline.ReadAhead = source.IsRegular();  // a pipe's read may block: keep it on this thread
     pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
+    if (source.IsRegular()) {
+        pipeline.Size = total;
+        pipeline.ReadAt = [&source](void* buffer, std::size_t count, std::uint64_t offset) {
+            return source.BlockReadAt(buffer, count, offset);
+        };
+    }
     pipeline.Write = [this, &output](const void* buffer, std::size_t count) {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
         if (OnOutput) OnOutput(bytes, count);
@@ -117,7 +123,7 @@ void TCrypto::FilePass(bool encrypt) {
     InputPointer = DataBuffer;
     OutputPointer = DataBuffer;
 
-    source.CheckReadWhole();
+    source.CheckReadWhole(result.Read);
     source.Close();
     if (output) output->Commit();
 }

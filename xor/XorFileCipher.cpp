@@ -77,9 +77,9 @@ bool TCrypt::CryptFile() {
     pipeline.Progress = [this, total](std::uint64_t done) {
         if (OnProgress) OnProgress(done, total);
     };
-    pipeline.Run();
+    const TFilePipeline::TResult result = pipeline.Run();
 
-    source.CheckReadWhole();
+    source.CheckReadWhole(result.Read);
     source.Close();
     if (output) output->Commit();
     return true;

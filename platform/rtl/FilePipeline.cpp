@@ -299,6 +299,218 @@ private:
     TFilePipeline::TResult result_;
 };
 
+// Segments that read their own part of a regular file (ReadAt) and
+// transform it on the workers, buffers written in order by the writer. No
+// segment waits for another: while one buffer is still being worked on the
+// next ones are already read and transformed, so reading, the cipher and
+// writing all run on every thread at once.
+class TPositionalPass {
+public:
+    explicit TPositionalPass(TFilePipeline& p) : p_(p) {
+        for (auto& slot : slots_) slot.bytes.resize(p.BufferSize + p.PadTo);
+    }
+
+    TFilePipeline::TResult Run() {
+        const std::size_t count = Buffers();
+        for (unsigned i = 0; i < std::max(1u, p_.Threads); ++i)
+            workers_.emplace_back([this] { Guarded(&TPositionalPass::WorkerLoop); });
+        writer_ = std::thread([this] { Guarded(&TPositionalPass::WriterLoop); });
+        try {
+            std::size_t planned = 0;
+            for (std::size_t oldest = 0; oldest < count;) {
+                TSlot* ready = nullptr;
+                {
+                    std::unique_lock lock(mutex_);
+                    const auto oldestDone = [&] { return oldest < planned && Slot(oldest).pending == 0; };
+                    const auto canPlan = [&] { return planned < count && free_ > 0; };
+                    changed_.wait(lock, [&] { return stop_ || oldestDone() || canPlan(); });
+                    if (stop_) break;
+                    if (!oldestDone()) {
+                        --free_;
+                        Plan(planned++);
+                        continue;
+                    }
+                    ready = &Slot(oldest);
+                }
+                // In stream order, on this thread, so that Progress may stop the pass.
+                done_ += ready->read;
+                if (p_.Progress) p_.Progress(done_);
+                Put(ready);
+                ++oldest;
+            }
+        } catch (...) {
+            Stop();
+            Join();
+            throw;
+        }
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || written_ == count; });
+        }
+        Stop();
+        Join();
+        if (error_) std::rethrow_exception(error_);
+        p_.Context = context_;
+        result_.Read = read_;
+        return result_;
+    }
+
+private:
+    struct TSlot {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t start = 0;
+        std::size_t read = 0;     // the source bytes it holds
+        std::size_t length = 0;   // bytes to write, the last buffer's padding included
+        std::size_t pending = 0;  // segments not yet done; guarded by the mutex
+    };
+    struct TTask {
+        TSlot* slot;
+        std::size_t from, to;  // within the slot's source bytes
+        bool final;            // the stream's last segment: pads, and leaves the context
+    };
+
+    std::size_t Buffers() const {
+        return std::max<std::size_t>(1, static_cast<std::size_t>((p_.Size + p_.BufferSize - 1) / p_.BufferSize));
+    }
+    TSlot& Slot(std::size_t index) { return slots_[index % std::size(slots_)]; }
+
+    // Cuts buffer `index` into segments for the workers; under the mutex.
+    void Plan(std::size_t index) {
+        TSlot& slot = Slot(index);
+        slot.start = static_cast<std::uint64_t>(index) * p_.BufferSize;
+        slot.read = static_cast<std::size_t>(std::min<std::uint64_t>(p_.BufferSize, p_.Size - slot.start));
+        const bool last = index + 1 == Buffers();
+        slot.length = slot.read;
+        if (last)
+            while (slot.length % p_.PadTo != 0) ++slot.length;
+        const std::size_t granules = (slot.read + p_.Granule - 1) / p_.Granule;
+        const std::size_t worthwhile = std::max<std::size_t>(1, slot.read / std::max(p_.MinSegment, p_.Granule));
+        const std::size_t parts =
+            std::max<std::size_t>(1, std::min({std::size_t{std::max(1u, p_.Threads)}, granules, worthwhile}));
+        const std::size_t step = std::max<std::size_t>(p_.Granule, (granules + parts - 1) / parts * p_.Granule);
+        slot.pending = 0;
+        for (std::size_t from = 0; from < slot.read || (from == 0 && last); from += step) {
+            const std::size_t to = std::min(slot.read, from + step);
+            tasks_.push_back({&slot, from, to, last && to == slot.read});
+            ++slot.pending;
+            if (to == slot.read) break;
+        }
+        changed_.notify_all();
+    }
+
+    void WorkerLoop() {
+        for (;;) {
+            TTask task;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || !tasks_.empty(); });
+                if (stop_) return;
+                task = tasks_.front();
+                tasks_.pop_front();
+            }
+            Work(task);
+            std::lock_guard lock(mutex_);
+            if (--task.slot->pending == 0) changed_.notify_all();
+        }
+    }
+
+    void Work(const TTask& t) {
+        TSlot& slot = *t.slot;
+        std::uint8_t* data = slot.bytes.data() + t.from;
+        const std::uint64_t offset = slot.start + t.from;
+        const std::size_t wanted = t.to - t.from;
+        const std::size_t got = p_.ReadAt(data, wanted, offset);
+        read_ += got;
+        if (got < wanted) std::memset(data + got, 0, wanted - got);  // shrunk under us: the caller finds out
+        std::size_t length = wanted;
+        if (t.final) {
+            for (; (t.to + (length - wanted)) % p_.PadTo != 0; ++length) data[length] = 0;
+            if (slot.read == 0) length = 0;
+        }
+        // The input bytes before this segment: the stream's context at its
+        // start, else read from the source, which the workers never change.
+        const std::size_t context = p_.Context.size();
+        std::vector<std::uint8_t> before(p_.Context);
+        if (context != 0 && offset != 0) {
+            const std::size_t n = p_.ReadAt(before.data(), context, offset - context);
+            std::fill(before.begin() + static_cast<std::ptrdiff_t>(n), before.end(), 0);  // shrunk: as above
+        }
+        if (t.final && context != 0) {
+            // What a later call chains from: the last bytes of the input.
+            std::vector<std::uint8_t> all = before;
+            all.insert(all.end(), data, data + length);
+            std::lock_guard lock(mutex_);
+            context_.assign(all.end() - static_cast<std::ptrdiff_t>(context), all.end());
+        }
+        if (length != 0) p_.Segment(data, length, before.data());
+    }
+
+    void Put(TSlot* slot) {
+        std::lock_guard lock(mutex_);
+        toWrite_.push_back(slot);
+        changed_.notify_all();
+    }
+
+    void WriterLoop() {
+        for (;;) {
+            TSlot* slot;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || !toWrite_.empty(); });
+                if (stop_) return;
+                slot = toWrite_.front();
+                toWrite_.pop_front();
+            }
+            p_.Write(slot->bytes.data(), slot->length);
+            std::lock_guard lock(mutex_);
+            result_.Written += slot->length;
+            ++written_;
+            ++free_;
+            changed_.notify_all();
+        }
+    }
+
+    void Guarded(void (TPositionalPass::*loop)()) {
+        try {
+            (this->*loop)();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            if (!error_) error_ = std::current_exception();
+            stop_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    void Stop() {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
+
+    void Join() {
+        for (auto& t : workers_) t.join();
+        workers_.clear();
+        if (writer_.joinable()) writer_.join();
+    }
+
+    TFilePipeline& p_;
+    TSlot slots_[TFilePipeline::Buffers];
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<TTask> tasks_;
+    std::deque<TSlot*> toWrite_;
+    std::vector<std::thread> workers_;
+    std::thread writer_;
+    std::size_t free_ = TFilePipeline::Buffers;
+    std::size_t written_ = 0;
+    bool stop_ = false;
+    std::exception_ptr error_;
+    std::atomic<std::uint64_t> read_{0};
+    std::uint64_t done_ = 0;
+    std::vector<std::uint8_t> context_ = p_.Context;
+    TFilePipeline::TResult result_;
+};
+
 }  // namespace
 
 unsigned TFilePipeline::AvailableCores() {
@@ -312,6 +524,12 @@ TFilePipeline::TResult TFilePipeline::Run() {
     if (!Read || !Write || static_cast<bool>(Serial) == static_cast<bool>(Segment) || Granule == 0 || PadTo == 0 ||
         BufferSize == 0 || BufferSize % Granule != 0)
         throw std::logic_error("TFilePipeline: incomplete settings");
+    // One thread gains nothing from reading its own segments; it keeps the
+    // reader thread ahead of it instead.
+    if (Segment && ReadAt && Threads > 1) {
+        TPositionalPass pass(*this);
+        return pass.Run();
+    }
     TPass pass(*this);
     return pass.Run();
 }

@@ -41,6 +41,12 @@ public:
 
     // Fills up to `count` bytes; fewer only at the end of the source.
     std::function<std::size_t(void* buffer, std::size_t count)> Read;
+    // For a source of known size (a regular file): reads up to `count` bytes
+    // at `offset`, fewer only at its end. With it, a Segment transform reads
+    // and transforms its part on the worker threads, so that reading runs on
+    // every core too, and no segment waits for another.
+    std::function<std::size_t(void* buffer, std::size_t count, std::uint64_t offset)> ReadAt;
+    std::uint64_t Size = 0;  // the source's size, for ReadAt
     // Writes all `count` bytes or raises.
     std::function<void(const void* buffer, std::size_t count)> Write;
     // After each buffer is transformed, with the source bytes done so far;

@@ -24,7 +24,6 @@ void TUntypedFile::Open(const std::string& path, int flags) {
     struct stat st {};
     regular_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     sizeAtOpen_ = regular_ ? static_cast<std::uint64_t>(st.st_size) : 0;
-    read_ = 0;
 }
 
 void TUntypedFile::Reset(const std::string& path) { Open(path, O_RDWR); }
@@ -56,16 +55,22 @@ void TUntypedFile::ResetSource(const std::string& path, bool regularReadOnly) {
 }
 
 int TUntypedFile::TrySource(const std::string& path, bool regularReadOnly) {
+    // Opening a FIFO and closing it again would let its writer go on and then
+    // find no reader (SIGPIPE); opening a device may do something. A look at
+    // the rights is all these need.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return ::access(path.c_str(), R_OK) == 0 ? 0 : IoCodeFromErrno(errno);
     const int fd = ::open(path.c_str(), SourceFlags(path, regularReadOnly) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return IoCodeFromErrno(errno);
     return ::close(fd) == 0 || errno == EINTR ? 0 : IoCodeFromErrno(errno);
 }
 
-void TUntypedFile::CheckReadWhole() const {
+void TUntypedFile::CheckReadWhole(std::uint64_t read) const {
     if (!regular_) return;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) RaiseIoError(errno, path_);
-    if (read_ != sizeAtOpen_ || static_cast<std::uint64_t>(st.st_size) != sizeAtOpen_) throw ESourceChangedError(path_);
+    if (read != sizeAtOpen_ || static_cast<std::uint64_t>(st.st_size) != sizeAtOpen_) throw ESourceChangedError(path_);
 }
 
 std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) {
@@ -80,7 +85,21 @@ std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) {
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    read_ += done;
+    return done;
+}
+
+std::size_t TUntypedFile::BlockReadAt(void* buffer, std::size_t count, std::uint64_t offset) {
+    auto* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseIoError(errno, path_);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
     return done;
 }
 

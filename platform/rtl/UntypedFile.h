@@ -34,11 +34,15 @@ public:
     // time's I/O result (0 = it would open); it never waits for a FIFO's writer.
     static int TrySource(const std::string& path, bool regularReadOnly = false);
     // Raises ESourceChangedError when the open file is regular and what was
-    // read of it is not its size at the open, or its size has changed since.
-    void CheckReadWhole() const;
+    // read of it (`read` bytes) is not its size at the open, or its size has
+    // changed since.
+    void CheckReadWhole(std::uint64_t read) const;
 
     // Reads up to `count` bytes; fewer only at the end of the file.
     std::size_t BlockRead(void* buffer, std::size_t count);
+    // The same at `offset`, leaving the file position alone; several threads
+    // may read at once, also the same bytes twice.
+    std::size_t BlockReadAt(void* buffer, std::size_t count, std::uint64_t offset);
     // Writes `count` bytes; returns how many were stored (fewer when the disk is full).
     std::size_t BlockWrite(const void* buffer, std::size_t count);
     // Size of the open file in bytes (0 for what has no size).
@@ -59,7 +63,6 @@ private:
     std::string path_;
     bool regular_ = false;
     std::uint64_t sizeAtOpen_ = 0;
-    std::uint64_t read_ = 0;  // bytes BlockRead gave since the open
 };
 
 }  // namespace morvane

@@ -30,7 +30,16 @@ constexpr std::size_t Context = 8;
 struct Files {
     explicit Files(Bytes in) : input(std::move(in)) {}
 
-    void Attach(TFilePipeline& p) {
+    void Attach(TFilePipeline& p, bool positional = false) {
+        if (positional) {
+            p.Size = input.size();
+            p.ReadAt = [this](void* buffer, std::size_t count, std::uint64_t at) {
+                const std::size_t n = at >= input.size() ? 0 : std::min<std::size_t>(count, input.size() - at);
+                std::memcpy(buffer, input.data() + at, n);
+                if (shrinkTo < input.size() && at + n > shrinkTo) return at >= shrinkTo ? 0 : shrinkTo - at;
+                return n;
+            };
+        }
         p.BufferSize = Buffer;
         p.Granule = Granule;
         p.MinSegment = Granule;
@@ -55,6 +64,7 @@ struct Files {
     std::size_t offset = 0;
     std::atomic<int> reads{0}, writes{0}, maxAhead{0};
     bool failRead = false, failWrite = false;
+    std::size_t shrinkTo = SIZE_MAX;  // ReadAt finds the source cut there
 };
 
 // Serial: a running sum, which any reordering or repetition would change.
@@ -110,38 +120,72 @@ TEST(FilePipeline, SerialTransformSeesTheStreamInOrderWithTheLastBufferPadded) {
 
 TEST(FilePipeline, SegmentsOnAnyNumberOfThreadsGetTheInputBeforeThemAndLeaveTheLastAsContext) {
     const Bytes start = {1, 2, 3, 4, 5, 6, 7, 8};
-    for (unsigned threads : {1u, 2u, 3u, 8u})
-        for (std::size_t size : Sizes) {
-            SCOPED_TRACE(std::to_string(threads) + " threads, size " + std::to_string(size));
-            Files files(test::RandomBytes(size, 7));
-            TFilePipeline p;
-            files.Attach(p);
-            p.Threads = threads;
-            p.Context = start;
-            std::mutex mutex;
-            std::set<std::thread::id> workers;
-            p.Segment = [&](std::uint8_t* data, std::size_t n, const std::uint8_t* before) {
-                const Bytes out = WithPrevious(Bytes(data, data + n), Bytes(before, before + Context));
-                std::memcpy(data, out.data(), n);
-                std::lock_guard lock(mutex);
-                workers.insert(std::this_thread::get_id());
-            };
-            p.Run();
-            EXPECT_EQ(files.output, WithPrevious(files.input, start));
-            Bytes all = start;
-            all.insert(all.end(), files.input.begin(), files.input.end());
-            EXPECT_EQ(p.Context, Bytes(all.end() - Context, all.end()));
-            EXPECT_LE(workers.size(), threads);
-        }
+    for (bool positional : {false, true})
+        for (unsigned threads : {1u, 2u, 3u, 8u})
+            for (std::size_t size : Sizes) {
+                SCOPED_TRACE(std::to_string(threads) + " threads, size " + std::to_string(size) +
+                             (positional ? ", each reading its own part" : ""));
+                Files files(test::RandomBytes(size, 7));
+                TFilePipeline p;
+                files.Attach(p, positional);
+                p.Threads = threads;
+                p.Context = start;
+                std::mutex mutex;
+                std::set<std::thread::id> workers;
+                p.Segment = [&](std::uint8_t* data, std::size_t n, const std::uint8_t* before) {
+                    const Bytes out = WithPrevious(Bytes(data, data + n), Bytes(before, before + Context));
+                    std::memcpy(data, out.data(), n);
+                    std::lock_guard lock(mutex);
+                    workers.insert(std::this_thread::get_id());
+                };
+                p.Run();
+                EXPECT_EQ(files.output, WithPrevious(files.input, start));
+                Bytes all = start;
+                all.insert(all.end(), files.input.begin(), files.input.end());
+                EXPECT_EQ(p.Context, Bytes(all.end() - Context, all.end()));
+                EXPECT_LE(workers.size(), threads);
+            }
+}
+
+// Segments that read their own parts: a source cut short under them reads
+// as fewer bytes than its size (the caller's sign that it changed), padding
+// at its end is the stream's, and progress counts source bytes in order.
+TEST(FilePipeline, SegmentsReadingTheirOwnPartsPadTheEndAndCountWhatTheyRead) {
+    const Bytes input = test::RandomBytes(10 * Buffer + 5, 11);
+    Files files(input);
+    TFilePipeline p;
+    files.Attach(p, true);
+    p.Threads = 4;
+    p.PadTo = 8;
+    p.Segment = [](std::uint8_t* data, std::size_t n, const std::uint8_t*) {
+        for (std::size_t i = 0; i < n; ++i) data[i] ^= 0x5A;
+    };
+    std::vector<std::uint64_t> progress;
+    p.Progress = [&](std::uint64_t done) { progress.push_back(done); };
+    const auto result = p.Run();
+    Bytes expected = Padded(input, 8);
+    for (auto& b : expected) b ^= 0x5A;
+    EXPECT_EQ(files.output, expected);
+    EXPECT_EQ(result.Read, input.size());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), input.size());
+
+    Files cut(input);
+    cut.shrinkTo = 3 * Buffer + 7;
+    TFilePipeline q;
+    cut.Attach(q, true);
+    q.Threads = 4;
+    q.Segment = [](std::uint8_t*, std::size_t, const std::uint8_t*) {};
+    EXPECT_LT(q.Run().Read, input.size());
 }
 
 // Whatever fails, Run returns with the exception and no thread left behind
 // (the sanitizer build sees a thread that outlives its pass).
 TEST(FilePipeline, AnyFailureStopsThePassAndPassesOn) {
     const Bytes input = test::RandomBytes(50 * Buffer, 3);
-    auto run = [&](Files& files, auto configure) {
+    auto run = [&](Files& files, auto configure, bool positional = false) {
         TFilePipeline p;
-        files.Attach(p);
+        files.Attach(p, positional);
         p.Threads = 4;
         p.Segment = [](std::uint8_t*, std::size_t, const std::uint8_t*) {};
         configure(p);
@@ -168,15 +212,34 @@ TEST(FilePipeline, AnyFailureStopsThePassAndPassesOn) {
                      EAbort);
         EXPECT_LT(files.output.size(), input.size()) << "a stop ends the pass early";
     }
-    {
+    for (bool positional : {false, true}) {
+        Files files(input);
+        EXPECT_THROW(run(
+                         files,
+                         [](TFilePipeline& p) {
+                             p.Progress = [](std::uint64_t done) {
+                                 if (done >= 3 * Buffer) throw EAbort();
+                             };
+                         },
+                         positional),
+                     EAbort);
+        Files writes(input);
+        writes.failWrite = true;
+        EXPECT_THROW(run(
+                         writes, [](TFilePipeline&) {}, positional),
+                     std::runtime_error);
+    }
+    for (bool positional : {false, true}) {
         Files files(input);
         std::atomic<int> calls{0};
-        EXPECT_THROW(run(files,
+        EXPECT_THROW(run(
+                         files,
                          [&](TFilePipeline& p) {
                              p.Segment = [&](std::uint8_t*, std::size_t, const std::uint8_t*) {
                                  if (++calls == 9) throw std::runtime_error("segment failed");
                              };
-                         }),
+                         },
+                         positional),
                      std::runtime_error);
     }
 }

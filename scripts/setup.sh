@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  libssl-dev openssl libcrypto++-dev
+  libssl-dev openssl libcrypto++-dev libbotan-2-dev
   e2fsprogs util-linux coreutils
 )
 

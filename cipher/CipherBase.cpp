@@ -167,20 +167,37 @@ void TCrypto::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* r
 // Pieces of a run are handled through a copy of their ciphertext on the
 // stack, so that the output may overwrite the input.
 namespace {
+
 constexpr std::size_t PieceBytes = 4096;
+
+// dst[i] ^= src[i] for n bytes, a word at a time; the two do not overlap.
+inline void XorInto(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, dst + i, 8);
+        std::memcpy(&b, src + i, 8);
+        a ^= b;
+        std::memcpy(dst + i, &a, 8);
+    }
+    for (; i < n; ++i) dst[i] ^= src[i];
 }
+
+}  // namespace
 
 void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
     alignas(64) std::uint8_t cipher[PieceBytes];
-    const std::size_t perPiece = PieceBytes / BlockSize;
+    const std::size_t bs = BlockSize;
+    const std::size_t perPiece = PieceBytes / bs;
     while (count > 0) {
         const std::size_t n = std::min(count, perPiece);
-        const std::size_t bytes = n * BlockSize;
+        const std::size_t bytes = n * bs;
         std::memcpy(cipher, data, bytes);
         DecipherBlocks(data, n);
-        for (std::size_t i = 0; i < BlockSize; ++i) data[i] ^= reg[i];
-        for (std::size_t i = BlockSize; i < bytes; ++i) data[i] ^= cipher[i - BlockSize];
-        std::memcpy(reg, cipher + bytes - BlockSize, BlockSize);
+        // P[i] = D(C[i]) ^ C[i-1], with C[-1] the register.
+        XorInto(data, reg, bs);
+        XorInto(data + bs, cipher, bytes - bs);
+        std::memcpy(reg, cipher + bytes - bs, bs);
         data += bytes;
         count -= n;
     }
@@ -188,16 +205,17 @@ void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* r
 
 void TCrypto::DecipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
     alignas(64) std::uint8_t stream[PieceBytes];
-    const std::size_t perPiece = PieceBytes / BlockSize;
+    const std::size_t bs = BlockSize;
+    const std::size_t perPiece = PieceBytes / bs;
     while (count > 0) {
         const std::size_t n = std::min(count, perPiece);
-        const std::size_t bytes = n * BlockSize;
+        const std::size_t bytes = n * bs;
         // The key stream of block i is E(C[i-1]), with C[-1] the register.
-        std::memcpy(stream, reg, BlockSize);
-        std::memcpy(stream + BlockSize, data, bytes - BlockSize);
-        std::memcpy(reg, data + bytes - BlockSize, BlockSize);
+        std::memcpy(stream, reg, bs);
+        std::memcpy(stream + bs, data, bytes - bs);
+        std::memcpy(reg, data + bytes - bs, bs);
         EncipherBlocks(stream, n);
-        for (std::size_t i = 0; i < bytes; ++i) data[i] ^= stream[i];
+        XorInto(data, stream, bytes);
         data += bytes;
         count -= n;
     }

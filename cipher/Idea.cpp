@@ -68,7 +68,7 @@ struct Sse2 {
 
 #endif
 
-#if defined(MORVANE_IDEA_AVX2)
+#if defined(MORVANE_X86_KERNELS)
 const bool HaveAvx2 = [] {
     __builtin_cpu_init();  // static initialisers may run before the run time's own
     return __builtin_cpu_supports("avx2") != 0;
@@ -80,7 +80,7 @@ const bool HaveAvx2 = [] {
 // one.
 inline void IdeaBlocks(std::uint8_t* data, std::size_t count, const std::uint16_t* keys) {
     std::size_t i = 0;
-#if defined(MORVANE_IDEA_AVX2)
+#if defined(MORVANE_X86_KERNELS)
     if (HaveAvx2) {
         i = count / 16 * 16;
         IdeaBlocksAvx2(data, i, keys);

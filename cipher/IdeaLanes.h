@@ -84,7 +84,7 @@ inline void IdeaLanes(std::uint8_t* blocks, const std::uint16_t* k) {
 namespace morvane {
 
 // The AVX2 kernel (IdeaAvx2.cpp) on count blocks, count a multiple of 16;
-// built only where MORVANE_IDEA_AVX2 is defined, run only where the
+// built only where MORVANE_X86_KERNELS is defined, run only where the
 // processor has AVX2.
 void IdeaBlocksAvx2(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);
 

@@ -145,15 +145,21 @@ std::map<std::string, std::function<ChunkPass()>> PeersOf(const std::string& cip
     return peers;
 }
 
-// Collects each benchmark's time per byte while the console shows the runs.
+// Collects each benchmark's best time per iteration (the machine may be
+// shared: the fastest of the repetitions is the least disturbed) while the
+// console shows the runs.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                time[run.benchmark_name()] = run.GetAdjustedRealTime();
-                rate[run.benchmark_name()] = run.counters.at("bytes_per_second").value;
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.run_name.str();
+            const double t = run.GetAdjustedRealTime();
+            if (!time.contains(name) || t < time[name]) {
+                time[name] = t;
+                rate[name] = run.counters.at("bytes_per_second").value;
             }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> time, rate;  // per iteration, in one unit; bytes per second

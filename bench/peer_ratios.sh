@@ -13,5 +13,5 @@ echo "SIMD: $(grep -m1 -o -w -E 'sse2|ssse3|sse4_2|avx|avx2|bmi2|avx512[a-z]*' /
 echo "Level: ${MORVANE_CPU_LEVEL:-detected}"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-taskset -c "$cpu" "$bench" --benchmark_min_time=0.2 --benchmark_color=false "$@" > "$log" 2>&1 || { cat "$log"; exit 1; }
+taskset -c "$cpu" "$bench" --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_color=false "$@" > "$log" 2>&1 || { cat "$log"; exit 1; }
 sed -n '/^Ratios:/,$p' "$log"

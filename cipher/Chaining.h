@@ -1,9 +1,14 @@
 // Serial CBC and CFB encryption over 8-byte blocks with the chaining value
-// held in a register: the loops behind each cipher's EncipherCBC and
+// held in registers: the loops behind each cipher's EncipherCBC and
 // EncipherCFB. `e` maps a block to its encryption, each block being the
 // 64-bit word that copying its eight bytes gives (host order); a cipher
 // converts to its own word order inside `e`. The exclusive-or does not care
 // about byte order, so the chain never leaves the register.
+//
+// ChainCBC2 and ChainCFB2 hold a block as two 32-bit words instead (bytes 0
+// to 3 and 4 to 7, host order), for a cipher that works on two halves: the
+// halves then go from block to block without being packed into one word
+// and split again, which would lengthen each block's chain.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +45,45 @@ inline void ChainCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E
         StoreBlock(data, r);
     }
     StoreBlock(reg, r);
+}
+
+// `e(w0, w1)` enciphers the block held as its two words in place.
+template <class E>
+inline void ChainCBC2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E e) {
+    std::uint32_t r0, r1;
+    std::memcpy(&r0, reg, 4);
+    std::memcpy(&r1, reg + 4, 4);
+    for (std::size_t i = 0; i < count; ++i, data += 8) {
+        std::uint32_t d0, d1;
+        std::memcpy(&d0, data, 4);
+        std::memcpy(&d1, data + 4, 4);
+        r0 ^= d0;
+        r1 ^= d1;
+        e(r0, r1);
+        std::memcpy(data, &r0, 4);
+        std::memcpy(data + 4, &r1, 4);
+    }
+    std::memcpy(reg, &r0, 4);
+    std::memcpy(reg + 4, &r1, 4);
+}
+
+template <class E>
+inline void ChainCFB2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E e) {
+    std::uint32_t r0, r1;
+    std::memcpy(&r0, reg, 4);
+    std::memcpy(&r1, reg + 4, 4);
+    for (std::size_t i = 0; i < count; ++i, data += 8) {
+        std::uint32_t d0, d1;
+        std::memcpy(&d0, data, 4);
+        std::memcpy(&d1, data + 4, 4);
+        e(r0, r1);
+        r0 ^= d0;
+        r1 ^= d1;
+        std::memcpy(data, &r0, 4);
+        std::memcpy(data + 4, &r1, 4);
+    }
+    std::memcpy(reg, &r0, 4);
+    std::memcpy(reg + 4, &r1, 4);
 }
 
 }  // namespace morvane

@@ -30,15 +30,34 @@ inline std::uint64_t FromLE(std::uint64_t v) {
     return std::endian::native == std::endian::little ? v : __builtin_bswap64(v);
 }
 
-inline std::uint64_t EncipherWord(std::uint64_t v, const std::uint32_t* s, unsigned rounds) {
-    v = FromLE(v);
-    std::uint32_t a = static_cast<std::uint32_t>(v) + s[0];
-    std::uint32_t b = static_cast<std::uint32_t>(v >> 32) + s[1];
+// The words A and B in place, as the serial modes hold them.
+inline void EncipherWords(std::uint32_t& wa, std::uint32_t& wb, const std::uint32_t* s, unsigned rounds) {
+    std::uint32_t a = wa + s[0], b = wb + s[1];
     for (unsigned k = 1; k <= rounds; ++k) {
         a = Rol(a ^ b, b) + s[2 * k];
         b = Rol(b ^ a, a) + s[2 * k + 1];
     }
+    wa = a;
+    wb = b;
+}
+
+inline std::uint64_t EncipherWord(std::uint64_t v, const std::uint32_t* s, unsigned rounds) {
+    v = FromLE(v);
+    std::uint32_t a = static_cast<std::uint32_t>(v), b = static_cast<std::uint32_t>(v >> 32);
+    EncipherWords(a, b, s, rounds);
     return FromLE(a | std::uint64_t{b} << 32);
+}
+
+// The two words of a block as copied from its bytes, to A and B and back.
+inline std::uint32_t SwapLE(std::uint32_t w) {
+    return std::endian::native == std::endian::little ? w : __builtin_bswap32(w);
+}
+
+inline void EncipherHostWords(std::uint32_t& w0, std::uint32_t& w1, const std::uint32_t* s, unsigned rounds) {
+    std::uint32_t a = SwapLE(w0), b = SwapLE(w1);
+    EncipherWords(a, b, s, rounds);
+    w0 = SwapLE(a);
+    w1 = SwapLE(b);
 }
 
 inline std::uint64_t DecipherWord(std::uint64_t v, const std::uint32_t* s, unsigned rounds) {
@@ -181,14 +200,16 @@ void TRC5::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg)
     CheckKeyed();
     const std::uint32_t* const s = KeyTable;
     const unsigned rounds = FRounds;
-    ChainCBC(data, count, reg, [s, rounds](std::uint64_t v) { return EncipherWord(v, s, rounds); });
+    ChainCBC2(data, count, reg,
+              [s, rounds](std::uint32_t& w0, std::uint32_t& w1) { EncipherHostWords(w0, w1, s, rounds); });
 }
 
 void TRC5::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
     CheckKeyed();
     const std::uint32_t* const s = KeyTable;
     const unsigned rounds = FRounds;
-    ChainCFB(data, count, reg, [s, rounds](std::uint64_t v) { return EncipherWord(v, s, rounds); });
+    ChainCFB2(data, count, reg,
+              [s, rounds](std::uint32_t& w0, std::uint32_t& w1) { EncipherHostWords(w0, w1, s, rounds); });
 }
 
 }  // namespace morvane

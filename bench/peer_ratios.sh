@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:-build}
 shift || true
 bench=$build/bench/morvane_peer_bench
-cpu=$(( $(nproc) - 1 ))
+cpu=${MORVANE_BENCH_CPU:-$(( $(nproc) - 1 ))}  # the core to pin to
 
 echo "CPU: $(lscpu | sed -n 's/^Model name: *//p')"
 echo "SIMD: $(grep -m1 -o -w -E 'sse2|ssse3|sse4_2|avx|avx2|bmi2|avx512[a-z]*' /proc/cpuinfo | sort -u | tr '\n' ' ')"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cipher/CpuLevel.h"
+#include "cipher/XorKernels.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SafeOutput.h"
@@ -170,9 +172,13 @@ namespace {
 
 constexpr std::size_t PieceBytes = 4096;
 
-// dst[i] ^= src[i] for n bytes, a word at a time; the two do not overlap.
+// dst[i] ^= src[i] for n bytes, in AVX2 where the level allows, then a
+// word at a time; the two do not overlap.
 inline void XorInto(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src, std::size_t n) {
     std::size_t i = 0;
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() >= TCpuLevel::Avx2) i = XorIntoAvx2(dst, src, n);
+#endif
     for (; i + 8 <= n; i += 8) {
         std::uint64_t a, b;
         std::memcpy(&a, dst + i, 8);
@@ -204,7 +210,9 @@ void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* r
 }
 
 void TCrypto::DecipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
-    alignas(64) std::uint8_t stream[PieceBytes];
+    // The ciphertext shifted by one block is copied in at a 64-byte boundary.
+    alignas(64) std::uint8_t room[PieceBytes + 64];
+    std::uint8_t* const stream = room + 64 - BlockSize;
     const std::size_t bs = BlockSize;
     const std::size_t perPiece = PieceBytes / bs;
     while (count > 0) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "cipher/CpuLevel.h"
+#include "cipher/Rc4Kernels.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
@@ -71,8 +73,17 @@ void TRC4::EncryptData() {
     };
 
     // Single steps until x is a multiple of 8; from there eight steps at a
-    // time take x to x + 7 with no wrap, as offsets from one register.
+    // time take x to x + 7 with no wrap, as offsets from one register. On
+    // x86-64 the assembly loop takes those runs, unless the level is held at
+    // portable: that keeps the plain loop, the one other processors run.
     for (; n < length && x % 8 != 0; ++n) out[n] = static_cast<std::uint8_t>(in[n] ^ single());
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() != TCpuLevel::Portable) {
+        const std::size_t blocks = (length - n) / 8;
+        Rc4BlocksX86(s, x, y, sx, in + n, out + n, blocks);
+        n += 8 * blocks;
+    }
+#endif
     for (; n + 8 <= length; n += 8) {
         std::uint64_t k = 0;
         for (std::uint32_t b = 0; b < 7; ++b) k |= std::uint64_t{Step(s, x + b, x + b + 1, y, sx)} << (8 * b);

@@ -156,11 +156,19 @@ inline std::uint64_t TBlowFish::EncipherWord(std::uint64_t block) const {
     return block;
 }
 
+// Where BMI1 and BMI2 are at hand, bextr takes the second S-box index in
+// one step instead of two, a cycle off each round's chain.
 void TBlowFish::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() >= TCpuLevel::Avx2) return BlowfishCBCAvx2(data, count, reg, PArray, SBoxes);
+#endif
     ChainCBC(data, count, reg, [this](std::uint64_t v) { return EncipherWord(v); });
 }
 
 void TBlowFish::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() >= TCpuLevel::Avx2) return BlowfishCFBAvx2(data, count, reg, PArray, SBoxes);
+#endif
     ChainCFB(data, count, reg, [this](std::uint64_t v) { return EncipherWord(v); });
 }
 

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include "cipher/BlowfishKernels.h"
+#include "cipher/Chaining.h"
 
 namespace morvane {
 
@@ -49,6 +50,18 @@ inline void Cipher(std::uint8_t* data, const std::uint32_t* p, const std::uint32
 
 constexpr std::size_t Lanes = 8;
 
+// One block enciphered in place as its two words (host order), the
+// subkey joined to each half before F is ready, off the chain.
+inline void EncipherWords(std::uint32_t& w0, std::uint32_t& w1, const std::uint32_t* p, const std::uint32_t (*s)[256]) {
+    std::uint32_t l = __builtin_bswap32(w0) ^ p[0], r = __builtin_bswap32(w1);
+    for (std::size_t i = 1; i < 17; i += 2) {
+        r = (r ^ p[i]) ^ F(l, s);
+        l = (l ^ p[i + 1]) ^ F(r, s);
+    }
+    w0 = __builtin_bswap32(r ^ p[17]);
+    w1 = __builtin_bswap32(l);
+}
+
 template <bool Encipher>
 std::size_t Run(std::uint8_t* data, std::size_t count, const std::uint32_t* p, const std::uint32_t (*s)[256]) {
     std::size_t i = 0;
@@ -57,6 +70,16 @@ std::size_t Run(std::uint8_t* data, std::size_t count, const std::uint32_t* p, c
 }
 
 }  // namespace
+
+void BlowfishCBCAvx2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
+                     const std::uint32_t (*s)[256]) {
+    ChainCBC2(data, count, reg, [p, s](std::uint32_t& w0, std::uint32_t& w1) { EncipherWords(w0, w1, p, s); });
+}
+
+void BlowfishCFBAvx2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
+                     const std::uint32_t (*s)[256]) {
+    ChainCFB2(data, count, reg, [p, s](std::uint32_t& w0, std::uint32_t& w1) { EncipherWords(w0, w1, p, s); });
+}
 
 std::size_t BlowfishEncipherAvx2(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
                                  const std::uint32_t (*s)[256]) {

@@ -9,6 +9,10 @@
 // to 3 and 4 to 7, host order), for a cipher that works on two halves: the
 // halves then go from block to block without being packed into one word
 // and split again, which would lengthen each block's chain.
+//
+// Kernel files compiled for a wider level include this header too, so
+// everything here has internal linkage: no copy built with those flags can
+// stand in for the baseline one at link time.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +20,7 @@
 #include <cstring>
 
 namespace morvane {
+namespace {
 
 inline std::uint64_t LoadBlock(const std::uint8_t* p) {
     std::uint64_t v;
@@ -86,4 +91,5 @@ inline void ChainCFB2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, 
     std::memcpy(reg + 4, &r1, 4);
 }
 
+}  // namespace
 }  // namespace morvane

@@ -52,43 +52,43 @@ inline void ChainCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E
     StoreBlock(reg, r);
 }
 
+inline void LoadWords(const std::uint8_t* p, std::uint32_t& w0, std::uint32_t& w1) {
+    std::memcpy(&w0, p, 4);
+    std::memcpy(&w1, p + 4, 4);
+}
+
+inline void StoreWords(std::uint8_t* p, std::uint32_t w0, std::uint32_t w1) {
+    std::memcpy(p, &w0, 4);
+    std::memcpy(p + 4, &w1, 4);
+}
+
 // `e(w0, w1)` enciphers the block held as its two words in place.
 template <class E>
 inline void ChainCBC2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E e) {
-    std::uint32_t r0, r1;
-    std::memcpy(&r0, reg, 4);
-    std::memcpy(&r1, reg + 4, 4);
+    std::uint32_t r0, r1, d0, d1;
+    LoadWords(reg, r0, r1);
     for (std::size_t i = 0; i < count; ++i, data += 8) {
-        std::uint32_t d0, d1;
-        std::memcpy(&d0, data, 4);
-        std::memcpy(&d1, data + 4, 4);
+        LoadWords(data, d0, d1);
         r0 ^= d0;
         r1 ^= d1;
         e(r0, r1);
-        std::memcpy(data, &r0, 4);
-        std::memcpy(data + 4, &r1, 4);
+        StoreWords(data, r0, r1);
     }
-    std::memcpy(reg, &r0, 4);
-    std::memcpy(reg + 4, &r1, 4);
+    StoreWords(reg, r0, r1);
 }
 
 template <class E>
 inline void ChainCFB2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E e) {
-    std::uint32_t r0, r1;
-    std::memcpy(&r0, reg, 4);
-    std::memcpy(&r1, reg + 4, 4);
+    std::uint32_t r0, r1, d0, d1;
+    LoadWords(reg, r0, r1);
     for (std::size_t i = 0; i < count; ++i, data += 8) {
-        std::uint32_t d0, d1;
-        std::memcpy(&d0, data, 4);
-        std::memcpy(&d1, data + 4, 4);
+        LoadWords(data, d0, d1);
         e(r0, r1);
         r0 ^= d0;
         r1 ^= d1;
-        std::memcpy(data, &r0, 4);
-        std::memcpy(data + 4, &r1, 4);
+        StoreWords(data, r0, r1);
     }
-    std::memcpy(reg, &r0, 4);
-    std::memcpy(reg + 4, &r1, 4);
+    StoreWords(reg, r0, r1);
 }
 
 }  // namespace

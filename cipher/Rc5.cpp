@@ -196,20 +196,20 @@ void TRC5::DecipherBlocks(std::uint8_t* data, std::size_t count) {
     for (; i < count; ++i) StoreBlock(data + 8 * i, DecipherWord(LoadBlock(data + 8 * i), s, rounds));
 }
 
-void TRC5::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+// The serial modes' block function, the key table checked once for the run.
+auto TRC5::SerialCipher() const {
     CheckKeyed();
-    const std::uint32_t* const s = KeyTable;
-    const unsigned rounds = FRounds;
-    ChainCBC2(data, count, reg,
-              [s, rounds](std::uint32_t& w0, std::uint32_t& w1) { EncipherHostWords(w0, w1, s, rounds); });
+    return [s = KeyTable, rounds = unsigned{FRounds}](std::uint32_t& w0, std::uint32_t& w1) {
+        EncipherHostWords(w0, w1, s, rounds);
+    };
+}
+
+void TRC5::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    ChainCBC2(data, count, reg, SerialCipher());
 }
 
 void TRC5::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
-    CheckKeyed();
-    const std::uint32_t* const s = KeyTable;
-    const unsigned rounds = FRounds;
-    ChainCFB2(data, count, reg,
-              [s, rounds](std::uint32_t& w0, std::uint32_t& w1) { EncipherHostWords(w0, w1, s, rounds); });
+    ChainCFB2(data, count, reg, SerialCipher());
 }
 
 }  // namespace morvane

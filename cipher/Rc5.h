@@ -41,6 +41,7 @@ private:
     // the set-up without a new one), or one before any successful set-up,
     // is refused rather than run on a table of another round count.
     void CheckKeyed() const;
+    auto SerialCipher() const;  // for ChainCBC2 and ChainCFB2
 
     static constexpr std::size_t MaxKeyTableWords = 2 * 255 + 2;
 

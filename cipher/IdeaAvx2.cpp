@@ -43,11 +43,12 @@ struct Avx2 {
     static T Unpack64Hi(T a, T b) { return _mm256_unpackhi_epi64(a, b); }
 };
 
-}  // namespace
-
 // Four groups of sixteen at a time (measured best on Zen 3: the rounds are
 // a chain of dependent multiplications), then one.
 constexpr int Groups = 4;
+
+}  // namespace
+
 std::size_t IdeaBlocksAvx2(std::uint8_t* data, std::size_t count, const std::uint16_t* keys) {
     std::size_t i = 0;
     for (; i + Groups * Avx2::Blocks <= count; i += Groups * Avx2::Blocks) IdeaLanes<Avx2, Groups>(data + 8 * i, keys);

@@ -115,13 +115,13 @@ const EVP_CIPHER* EvpFor(const std::string& cipher, TCipherMode mode) {
     return mode == morvane::ECBMode ? EVP_bf_ecb() : mode == morvane::CBCMode ? EVP_bf_cbc() : EVP_bf_cfb64();
 }
 
-std::unique_ptr<TCrypto> Ours(const std::string& cipher) {
+std::unique_ptr<TCrypto> Ours(const std::string& cipher, int rounds = Rc5Rounds) {
     if (cipher == "DES") return std::make_unique<morvane::TDES>();
     if (cipher == "IDEA") return std::make_unique<morvane::TIDEA>();
     if (cipher == "Blowfish") return std::make_unique<morvane::TBlowFish>();
     if (cipher == "RC4") return std::make_unique<morvane::TRC4>();
     auto rc5 = std::make_unique<morvane::TRC5>();
-    rc5->SetRounds(Rc5Rounds);
+    rc5->SetRounds(static_cast<std::uint8_t>(rounds));
     return rc5;
 }
 
@@ -198,11 +198,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    // RC5 at other round counts (Crypto++ takes 1 at least), ECB encryption.
+    for (const int rounds : {1, 12, 255}) {
+        const Row row{"RC5/" + std::to_string(rounds), "ECB", "encrypt"};
+        rows.push_back(row);
+        const std::string key(reinterpret_cast<const char*>(Key), KeyLength("RC5"));
+        benchmark::RegisterBenchmark(row.Name("Morvane").c_str(), [=](benchmark::State& state) {
+            auto ours = Ours("RC5", rounds);
+            morvane::bench::CipherBuffer(state, *ours, key, morvane::ECBMode, true);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(row.Name("Crypto++").c_str(), [=](benchmark::State& state) {
+            PeerBuffer(state, Cryptopp<CryptoPP::RC5>(morvane::ECBMode, true, KeyLength("RC5"), rounds));
+        })->Unit(benchmark::kMillisecond);
+    }
+
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\nRatios: peer time / Morvane time (above 1: Morvane is faster)\n");
+    std::printf("(RC5/n: n rounds; RC5 alone: %d rounds, the component's default)\n", Rc5Rounds);
     std::printf("%-9s %-6s %-8s %12s", "cipher", "mode", "way", "Morvane MB/s");
     for (const char* peer : Peers) std::printf(" %10s", peer);
     std::printf("\n");

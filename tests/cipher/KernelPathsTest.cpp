@@ -1,8 +1,9 @@
 // Every kernel level against the well-kept libraries, in ECB, CBC and CFB,
 // both ways: runs of blocks around the lane widths (4, 8, 16, 32 and their
 // multiples) and sources of one to three chunks of 4096 bytes, cut as the
-// file pass cuts them. RC5 is checked at every round count. Each level the
-// processor has is forced in turn; a level it lacks is skipped.
+// file pass cuts them, and through the file pass itself. RC5 is checked at
+// every round count. Each level the processor has is forced in turn; a
+// level it lacks is skipped.
 #include <gtest/gtest.h>
 
 #include <crypto++/blowfish.h>
@@ -84,7 +85,7 @@ Bytes Plain(std::size_t n, std::uint32_t seed) {
     return b;
 }
 
-// Byte lengths (the empty source is the file pass's, tested with the base):
+// Byte lengths (the empty source is the file pass's, tested below):
 // runs of blocks on both sides of every lane width and of the
 // batch sizes, a few with a short last segment, and sources of one to
 // three chunks with the boundaries on either side.
@@ -150,6 +151,37 @@ TEST_P(KernelPaths, EveryModeBothWaysAroundEveryBoundary) {
             Bytes expected = plain;
             if (mode != CFBMode) expected.resize(cipher.size(), 0);
             ASSERT_EQ(RunChunks(*c, mode, false, cipher), expected);
+        }
+    }
+}
+
+// The same through the file pass itself, for sources of none to three
+// chunks.
+TEST_P(KernelPaths, FilesOfNoneToThreeChunks) {
+    const auto& [subject, cpu] = GetParam();
+    if (!level.Force(cpu)) GTEST_SKIP() << Skipped(cpu);
+    TempDir dir;
+    auto c = subject.make();
+    const auto run = [&](bool encrypt, TCipherMode mode, const std::string& in, const std::string& out) {
+        c->SetInputType(SourceFile);
+        c->SetCipherMode(mode);
+        c->SetKey(AsKey(Key));
+        c->SetIVector(AsKey(Iv));
+        c->SetInputFilePath(in);
+        c->SetOutputFilePath(out);
+        encrypt ? c->Encrypt(false) : c->Decrypt(false);
+        return ReadFile(out);
+    };
+    for (const TCipherMode mode : Modes) {
+        for (const std::size_t length : {0, 4096, 8192 + 13, 12288}) {
+            SCOPED_TRACE(std::string(ModeNames[mode]) + ", " + std::to_string(length) + " bytes");
+            const Bytes plain = Plain(length, static_cast<std::uint32_t>(length + 7));
+            WriteFile(dir / "plain", plain);
+            const Bytes cipher = run(true, mode, dir / "plain", dir / "cipher");
+            ASSERT_EQ(cipher, subject.oracle(mode, true, plain));
+            Bytes expected = plain;
+            if (mode != CFBMode) expected.resize(cipher.size(), 0);
+            ASSERT_EQ(run(false, mode, dir / "cipher", dir / "back"), expected);
         }
     }
 }

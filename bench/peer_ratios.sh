@@ -9,7 +9,7 @@ bench=$build/bench/morvane_peer_bench
 cpu=${MORVANE_BENCH_CPU:-$(( $(nproc) - 1 ))}  # the core to pin to
 
 echo "CPU: $(lscpu | sed -n 's/^Model name: *//p')"
-echo "SIMD: $(grep -m1 -o -w -E 'sse2|ssse3|sse4_2|avx|avx2|bmi2|avx512[a-z]*' /proc/cpuinfo | sort -u | tr '\n' ' ')"
+echo "SIMD: $(grep -m1 -o -w -E 'sse2|ssse3|sse4_2|avx|avx2|bmi1|bmi2|avx512[a-z]*' /proc/cpuinfo | sort -u | tr '\n' ' ')"
 echo "Level: ${MORVANE_CPU_LEVEL:-detected}"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

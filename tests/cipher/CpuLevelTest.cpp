@@ -2,6 +2,8 @@
 // names round-trip, and nullopt goes back to what the processor has.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "cipher/CpuLevel.h"
 
 namespace morvane::test {

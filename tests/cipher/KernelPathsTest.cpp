@@ -11,10 +11,13 @@
 #include <crypto++/modes.h>
 #include <crypto++/rc5.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "ByteArray.h"
 #include "cipher/Blowfish.h"

@@ -9,6 +9,9 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #define OPENSSL_SUPPRESS_DEPRECATED  // BF_set_key and RC4_set_key expose the schedules
 #include <openssl/blowfish.h>

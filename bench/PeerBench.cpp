@@ -217,10 +217,12 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nRatios: peer time / Morvane time (above 1: Morvane is faster)\n");
-    std::printf("(RC5/n: n rounds; RC5 alone: %d rounds, the component's default)\n", Rc5Rounds);
+    std::printf("(RC5/n: n rounds; RC5 alone: %d rounds, the component's default. vs ECB: CBC and CFB\n", Rc5Rounds);
+    std::printf(" decryption against our own ECB run of the blocks they use: ECB decryption for CBC,\n");
+    std::printf(" ECB encryption for CFB)\n");
     std::printf("%-9s %-6s %-8s %12s", "cipher", "mode", "way", "Morvane MB/s");
     for (const char* peer : Peers) std::printf(" %10s", peer);
-    std::printf("\n");
+    std::printf(" %7s\n", "vs ECB");
     for (const Row& row : rows) {
         const auto ours = reporter.time.find(row.Name("Morvane"));
         if (ours == reporter.time.end()) continue;
@@ -231,6 +233,10 @@ int main(int argc, char** argv) {
             if (theirs == reporter.time.end()) std::printf(" %10s", "-");
             else std::printf(" %9.2fx", theirs->second / ours->second);
         }
+        const Row ecb{row.cipher, "ECB", row.mode == "CBC" ? "decrypt" : "encrypt"};
+        const auto own = reporter.time.find(ecb.Name("Morvane"));
+        if (row.direction == "decrypt" && row.mode != "ECB" && own != reporter.time.end())
+            std::printf(" %6.2fx", own->second / ours->second);
         std::printf("\n");
     }
     return 0;

@@ -14,14 +14,16 @@ namespace morvane::bench {
 
 inline constexpr std::size_t BufferSize = 4 << 20;  // 4 MiB
 
-// In CBC and CFB the chain runs on from chunk to chunk.
-inline void EncryptBuffer(benchmark::State& state, TCrypto& cipher, std::string_view key, TCipherMode mode = ECBMode,
-                          bool encrypt = true) {
+// The buffer goes through the component as byte arrays of 4096 bytes; the
+// first call sets up the key (and the register from "IV-text!" in CBC and
+// CFB), every later one continues the same stream.
+inline void CipherBuffer(benchmark::State& state, TCrypto& cipher, std::string_view key, TCipherMode mode,
+                         bool encrypt) {
     std::vector<std::uint8_t> data(BufferSize, 0x5a);
     cipher.SetKey(key);
-    cipher.SetIVector("IV bytes");
     cipher.SetInputType(SourceByteArray);
     cipher.SetCipherMode(mode);
+    cipher.SetIVector("IV-text!");
     bool first = true;
     for (auto _ : state) {
         for (std::size_t p = 0; p < data.size(); p += TCrypto::ChunkSize) {
@@ -34,6 +36,10 @@ inline void EncryptBuffer(benchmark::State& state, TCrypto& cipher, std::string_
         benchmark::DoNotOptimize(data.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(data.size()));
+}
+
+inline void EncryptBuffer(benchmark::State& state, TCrypto& cipher, std::string_view key) {
+    CipherBuffer(state, cipher, key, ECBMode, true);
 }
 
 }  // namespace morvane::bench

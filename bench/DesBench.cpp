@@ -15,7 +15,7 @@ static void BM_DES_ECB(benchmark::State& state, TCpuLevel level, bool encrypt) {
         return;
     }
     morvane::TDES des;
-    morvane::bench::EncryptBuffer(state, des, "password", morvane::ECBMode, encrypt);
+    morvane::bench::CipherBuffer(state, des, "password", morvane::ECBMode, encrypt);
     morvane::ForceCpuLevel(std::nullopt);
 }
 BENCHMARK_CAPTURE(BM_DES_ECB, portable_encrypt, TCpuLevel::Portable, true)->Unit(benchmark::kMillisecond);
@@ -27,7 +27,7 @@ BENCHMARK_CAPTURE(BM_DES_ECB, avx512_decrypt, TCpuLevel::Avx512, false)->Unit(be
 
 static void BM_DES_Chained(benchmark::State& state, morvane::TCipherMode mode, bool encrypt) {
     morvane::TDES des;
-    morvane::bench::EncryptBuffer(state, des, "password", mode, encrypt);
+    morvane::bench::CipherBuffer(state, des, "password", mode, encrypt);
 }
 BENCHMARK_CAPTURE(BM_DES_Chained, cbc_encrypt, morvane::CBCMode, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DES_Chained, cfb_encrypt, morvane::CFBMode, true)->Unit(benchmark::kMillisecond);

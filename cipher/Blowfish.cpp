@@ -1,9 +1,13 @@
 #include "cipher/Blowfish.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "cipher/BlowfishKernels.h"
 #include "cipher/BlowfishTables.h"
 #include "cipher/ByteOrder.h"
+#include "cipher/Chaining.h"
+#include "cipher/CpuLevel.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
@@ -11,6 +15,11 @@ namespace morvane {
 TBlowFish::TBlowFish() {
     BlockSize = 8;
     InitTables();
+}
+
+TBlowFish::~TBlowFish() {
+    WipeMemory(PArray, sizeof PArray);
+    WipeMemory(SBoxes, sizeof SBoxes);
 }
 
 void TBlowFish::SetupKey() {
@@ -91,6 +100,8 @@ void TBlowFish::DecipherBlock() {
 
 // The batch path runs Lanes blocks through the rounds together: each round
 // is a chain of dependent table loads, and independent chains overlap.
+// Eight blocks keep sixteen halves in flight, as many as the processor's
+// registers and load units serve.
 template <std::size_t Lanes, bool Encipher>
 inline void TBlowFish::CipherLanes(std::uint8_t* data) const {
     std::uint32_t l[Lanes], r[Lanes];
@@ -110,16 +121,55 @@ inline void TBlowFish::CipherLanes(std::uint8_t* data) const {
     }
 }
 
+// Where the processor has BMI1 and BMI2 (with AVX2), their kernel takes
+// the runs of eight; the rest, and every run elsewhere, goes through here.
 void TBlowFish::EncipherBlocks(std::uint8_t* data, std::size_t count) {
     std::size_t i = 0;
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() >= TCpuLevel::Avx2) i = BlowfishEncipherAvx2(data, count, PArray, SBoxes);
+#endif
     for (; i + BatchLanes <= count; i += BatchLanes) CipherLanes<BatchLanes, true>(data + 8 * i);
     for (; i < count; ++i) CipherLanes<1, true>(data + 8 * i);
 }
 
 void TBlowFish::DecipherBlocks(std::uint8_t* data, std::size_t count) {
     std::size_t i = 0;
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() >= TCpuLevel::Avx2) i = BlowfishDecipherAvx2(data, count, PArray, SBoxes);
+#endif
     for (; i + BatchLanes <= count; i += BatchLanes) CipherLanes<BatchLanes, false>(data + 8 * i);
     for (; i < count; ++i) CipherLanes<1, false>(data + 8 * i);
+}
+
+// The block comes as its eight bytes in host order; the halves are read
+// most significant byte first.
+inline std::uint64_t TBlowFish::EncipherWord(std::uint64_t block) const {
+    if constexpr (std::endian::native == std::endian::little) block = __builtin_bswap64(block);
+    std::uint32_t l = static_cast<std::uint32_t>(block >> 32) ^ PArray[0], r = static_cast<std::uint32_t>(block);
+    // The subkey goes into the half before F is ready, off the chain.
+    for (std::size_t i = 1; i < 17; i += 2) {
+        r = (r ^ PArray[i]) ^ F(l);
+        l = (l ^ PArray[i + 1]) ^ F(r);
+    }
+    block = std::uint64_t{r ^ PArray[17]} << 32 | l;
+    if constexpr (std::endian::native == std::endian::little) block = __builtin_bswap64(block);
+    return block;
+}
+
+// Where BMI1 and BMI2 are at hand, bextr takes the second S-box index in
+// one step instead of two, a cycle off each round's chain.
+void TBlowFish::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() >= TCpuLevel::Avx2) return BlowfishCBCAvx2(data, count, reg, PArray, SBoxes);
+#endif
+    ChainCBC(data, count, reg, [this](std::uint64_t v) { return EncipherWord(v); });
+}
+
+void TBlowFish::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() >= TCpuLevel::Avx2) return BlowfishCFBAvx2(data, count, reg, PArray, SBoxes);
+#endif
+    ChainCFB(data, count, reg, [this](std::uint64_t v) { return EncipherWord(v); });
 }
 
 }  // namespace morvane

@@ -26,6 +26,7 @@ public:
     static constexpr std::size_t MaxKeyLength = 65;
 
     TBlowFish();  // the tables start at their initial values
+    ~TBlowFish() override;
 
 protected:
     void EncipherBlock() override;
@@ -33,6 +34,8 @@ protected:
     void SetupKey() override;
     void EncipherBlocks(std::uint8_t* data, std::size_t count) override;
     void DecipherBlocks(std::uint8_t* data, std::size_t count) override;
+    void EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
+    void EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
 
 private:
     void InitTables();
@@ -40,7 +43,8 @@ private:
     std::uint32_t F(std::uint32_t x) const;
     void EncipherHalves(std::uint32_t& xl, std::uint32_t& xr) const;
     void DecipherHalves(std::uint32_t& xl, std::uint32_t& xr) const;
-    static constexpr std::size_t BatchLanes = 4;
+    std::uint64_t EncipherWord(std::uint64_t block) const;  // a block as Chaining.h holds it
+    static constexpr std::size_t BatchLanes = 8;
     template <std::size_t Lanes, bool Encipher>
     void CipherLanes(std::uint8_t* data) const;  // Lanes whole blocks in place
 

@@ -1,9 +1,20 @@
 // Serial CBC and CFB encryption over 8-byte blocks with the chaining value
-// held in a register: the loops behind each cipher's EncipherCBC and
+// held in registers: the loops behind each cipher's EncipherCBC and
 // EncipherCFB. `e` maps a block to its encryption, each block being the
 // 64-bit word that copying its eight bytes gives (host order); a cipher
 // converts to its own word order inside `e`. The exclusive-or does not care
 // about byte order, so the chain never leaves the register.
+//
+// The six-argument ChainCBC and ChainCFB keep the chain between a cipher's
+// initial and final permutations (DES). ChainCBC2 and ChainCFB2 hold a
+// block as two 32-bit words instead (bytes 0 to 3 and 4 to 7, host order),
+// for a cipher that works on two halves: the halves then go from block to
+// block without being packed into one word and split again, which would
+// lengthen each block's chain.
+//
+// Kernel files compiled for a wider level include this header too, so
+// everything here has internal linkage: no copy built with those flags can
+// stand in for the baseline one at link time.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +22,7 @@
 #include <cstring>
 
 namespace morvane {
+namespace {
 
 inline std::uint64_t LoadBlock(const std::uint8_t* p) {
     std::uint64_t v;
@@ -68,4 +80,44 @@ inline void ChainCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E
     StoreBlock(reg, leave(r));
 }
 
+inline void LoadWords(const std::uint8_t* p, std::uint32_t& w0, std::uint32_t& w1) {
+    std::memcpy(&w0, p, 4);
+    std::memcpy(&w1, p + 4, 4);
+}
+
+inline void StoreWords(std::uint8_t* p, std::uint32_t w0, std::uint32_t w1) {
+    std::memcpy(p, &w0, 4);
+    std::memcpy(p + 4, &w1, 4);
+}
+
+// `e(w0, w1)` enciphers the block held as its two words in place.
+template <class E>
+inline void ChainCBC2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E e) {
+    std::uint32_t r0, r1, d0, d1;
+    LoadWords(reg, r0, r1);
+    for (std::size_t i = 0; i < count; ++i, data += 8) {
+        LoadWords(data, d0, d1);
+        r0 ^= d0;
+        r1 ^= d1;
+        e(r0, r1);
+        StoreWords(data, r0, r1);
+    }
+    StoreWords(reg, r0, r1);
+}
+
+template <class E>
+inline void ChainCFB2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, E e) {
+    std::uint32_t r0, r1, d0, d1;
+    LoadWords(reg, r0, r1);
+    for (std::size_t i = 0; i < count; ++i, data += 8) {
+        LoadWords(data, d0, d1);
+        e(r0, r1);
+        r0 ^= d0;
+        r1 ^= d1;
+        StoreWords(data, r0, r1);
+    }
+    StoreWords(reg, r0, r1);
+}
+
+}  // namespace
 }  // namespace morvane

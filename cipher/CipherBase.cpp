@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cipher/CpuLevel.h"
+#include "cipher/XorKernels.h"
 #include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"
@@ -246,13 +248,30 @@ void TCrypto::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* r
 // Pieces of a run are handled through a copy of their ciphertext on the
 // stack, so that the output may overwrite the input.
 namespace {
+
 constexpr std::size_t PieceBytes = 4096;
+
+// dst[i] ^= src[i] for n bytes, in AVX2 where the level allows, then a
+// word at a time; the two do not overlap.
+inline void XorInto(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src, std::size_t n) {
+    std::size_t i = 0;
+#if defined(MORVANE_X86_KERNELS)
+    if (CpuLevel() >= TCpuLevel::Avx2) i = XorIntoAvx2(dst, src, n);
+#endif
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, dst + i, 8);
+        std::memcpy(&b, src + i, 8);
+        a ^= b;
+        std::memcpy(dst + i, &a, 8);
+    }
+    for (; i < n; ++i) dst[i] ^= src[i];
 }
+
+}  // namespace
 
 void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
     alignas(64) std::uint8_t cipher[PieceBytes];
-    // A local copy: the member would be reloaded after every byte stored
-    // through data, which keeps the XOR from being vectorised.
     const std::size_t bs = BlockSize;
     const std::size_t perPiece = PieceBytes / bs;
     while (count > 0) {
@@ -260,8 +279,9 @@ void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* r
         const std::size_t bytes = n * bs;
         std::memcpy(cipher, data, bytes);
         DecipherBlocks(data, n);
-        for (std::size_t i = 0; i < bs; ++i) data[i] ^= reg[i];
-        for (std::size_t i = bs; i < bytes; ++i) data[i] ^= cipher[i - bs];
+        // P[i] = D(C[i]) ^ C[i-1], with C[-1] the register.
+        XorInto(data, reg, bs);
+        XorInto(data + bs, cipher, bytes - bs);
         std::memcpy(reg, cipher + bytes - bs, bs);
         data += bytes;
         count -= n;
@@ -269,8 +289,10 @@ void TCrypto::DecipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* r
 }
 
 void TCrypto::DecipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
-    alignas(64) std::uint8_t stream[PieceBytes];
-    const std::size_t bs = BlockSize;  // as in DecipherCBC
+    // The ciphertext shifted by one block is copied in at a 64-byte boundary.
+    alignas(64) std::uint8_t room[PieceBytes + 64];
+    std::uint8_t* const stream = room + 64 - BlockSize;
+    const std::size_t bs = BlockSize;
     const std::size_t perPiece = PieceBytes / bs;
     while (count > 0) {
         const std::size_t n = std::min(count, perPiece);
@@ -280,7 +302,7 @@ void TCrypto::DecipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* r
         std::memcpy(stream + bs, data, bytes - bs);
         std::memcpy(reg, data + bytes - bs, bs);
         EncipherBlocks(stream, n);
-        for (std::size_t i = 0; i < bytes; ++i) data[i] ^= stream[i];
+        XorInto(data, stream, bytes);
         data += bytes;
         count -= n;
     }

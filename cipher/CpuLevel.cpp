@@ -11,10 +11,11 @@ TCpuLevel Detect() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     // libgcc also checks that the operating system saves the wider registers.
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq"))
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512dq"))
         return TCpuLevel::Avx512;
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return TCpuLevel::Avx2;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"))
+        return TCpuLevel::Avx2;
 #endif
     return TCpuLevel::Portable;
 }

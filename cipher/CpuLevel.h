@@ -16,7 +16,7 @@ namespace morvane {
 
 enum class TCpuLevel : std::uint8_t {
     Portable,  // plain C++, any processor
-    Avx2,      // AVX2 (and BMI2)
+    Avx2,      // AVX2, BMI1 and BMI2
     Avx512,    // AVX-512 F, BW, VL and DQ
 };
 

@@ -55,10 +55,10 @@ struct TSliceLevel {
 };
 
 constexpr TSliceLevel PortableLevel{DesSlicePortable, 64, 13};
-#if defined(MORVANE_DES_AVX2)
+#if defined(MORVANE_X86_KERNELS)
 constexpr TSliceLevel Avx2Level{DesSliceAvx2, 256, 13};
 #endif
-#if defined(MORVANE_DES_AVX512)
+#if defined(MORVANE_X86_KERNELS)
 constexpr TSliceLevel Avx512Level{DesSliceAvx512, 512, 257};
 #endif
 
@@ -67,12 +67,12 @@ std::size_t SliceLevels(const TSliceLevel* (&levels)[3]) {
     std::size_t n = 0;
     switch (CpuLevel()) {
         case TCpuLevel::Avx512:
-#if defined(MORVANE_DES_AVX512)
+#if defined(MORVANE_X86_KERNELS)
             levels[n++] = &Avx512Level;
 #endif
             [[fallthrough]];
         case TCpuLevel::Avx2:
-#if defined(MORVANE_DES_AVX2)
+#if defined(MORVANE_X86_KERNELS)
             levels[n++] = &Avx2Level;
             break;
 #endif

@@ -17,7 +17,7 @@ using TDesSliceKeys = std::uint64_t[16][48];
 using TDesSliceKernel = void (*)(std::uint8_t* data, std::size_t batches, const TDesSliceKeys& keys, bool decrypt);
 
 void DesSlicePortable(std::uint8_t* data, std::size_t batches, const TDesSliceKeys& keys, bool decrypt);
-// Built only where MORVANE_DES_AVX2 and MORVANE_DES_AVX512 are defined.
+// Built only where MORVANE_X86_KERNELS is defined.
 void DesSliceAvx2(std::uint8_t* data, std::size_t batches, const TDesSliceKeys& keys, bool decrypt);
 void DesSliceAvx512(std::uint8_t* data, std::size_t batches, const TDesSliceKeys& keys, bool decrypt);
 

@@ -1,22 +1,30 @@
 #include "cipher/Idea.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "cipher/ByteOrder.h"
+#include "cipher/Chaining.h"
+#include "cipher/CpuLevel.h"
 #include "cipher/IdeaLanes.h"
+#include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
 
 namespace {
 
-// One block in place, walking the 52 subkeys from the first: eight rounds,
-// then the output transformation, which puts the middle words back.
-inline void IdeaCipher(std::uint8_t* block, const std::uint16_t* k) {
-    std::uint16_t x1 = LoadBE16(block), x2 = LoadBE16(block + 2), x3 = LoadBE16(block + 4), x4 = LoadBE16(block + 6);
+// One block, walking the 52 subkeys from the first: eight rounds, then the
+// output transformation, which puts the middle words back. The block is
+// the 64-bit word its eight bytes give in host order (as Chaining.h holds
+// it); the words are read most significant byte first.
+inline std::uint64_t IdeaWord(std::uint64_t block, const std::uint16_t* k) {
+    if constexpr (std::endian::native == std::endian::little) block = __builtin_bswap64(block);
+    std::uint16_t x1 = static_cast<std::uint16_t>(block >> 48), x2 = static_cast<std::uint16_t>(block >> 32);
+    std::uint16_t x3 = static_cast<std::uint16_t>(block >> 16), x4 = static_cast<std::uint16_t>(block);
     for (int round = 0; round < 8; ++round, k += 6) {
         const std::uint16_t a = TIDEA::Mul(x1, k[0]);
         const std::uint16_t b = static_cast<std::uint16_t>(x2 + k[1]);
@@ -30,10 +38,14 @@ inline void IdeaCipher(std::uint8_t* block, const std::uint16_t* k) {
         x3 = b ^ g;
         x4 = d ^ g;
     }
-    StoreBE16(block, TIDEA::Mul(x1, k[0]));
-    StoreBE16(block + 2, static_cast<std::uint16_t>(x3 + k[1]));
-    StoreBE16(block + 4, static_cast<std::uint16_t>(x2 + k[2]));
-    StoreBE16(block + 6, TIDEA::Mul(x4, k[3]));
+    block = std::uint64_t{TIDEA::Mul(x1, k[0])} << 48 | std::uint64_t{static_cast<std::uint16_t>(x3 + k[1])} << 32 |
+            std::uint64_t{static_cast<std::uint16_t>(x2 + k[2])} << 16 | TIDEA::Mul(x4, k[3]);
+    if constexpr (std::endian::native == std::endian::little) block = __builtin_bswap64(block);
+    return block;
+}
+
+inline void IdeaCipher(std::uint8_t* block, const std::uint16_t* k) {
+    StoreBlock(block, IdeaWord(LoadBlock(block), k));
 }
 
 #if defined(__SSE2__)
@@ -55,7 +67,10 @@ struct Sse2 {
     static T MulLo(T a, T b) { return _mm_mullo_epi16(a, b); }
     static T MulHi(T a, T b) { return _mm_mulhi_epu16(a, b); }
     static T CmpEq(T a, T b) { return _mm_cmpeq_epi16(a, b); }
-    static T CmpGt(T a, T b) { return _mm_cmpgt_epi16(a, b); }
+    // SSE2 has no unsigned 16-bit minimum: 1 + (all ones where hi -sat lo is 0).
+    static T Borrow(T lo, T hi) {
+        return _mm_add_epi16(_mm_cmpeq_epi16(_mm_subs_epu16(hi, lo), _mm_setzero_si128()), _mm_set1_epi16(1));
+    }
     static T Shl8(T a) { return _mm_slli_epi16(a, 8); }
     static T Shr8(T a) { return _mm_srli_epi16(a, 8); }
     static T Unpack16Lo(T a, T b) { return _mm_unpacklo_epi16(a, b); }
@@ -68,26 +83,19 @@ struct Sse2 {
 
 #endif
 
-#if defined(MORVANE_IDEA_AVX2)
-const bool HaveAvx2 = [] {
-    __builtin_cpu_init();  // static initialisers may run before the run time's own
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-#endif
-
-// Whole runs of blocks: sixteen or eight side by side where the processor
-// allows (about four and eight times one block at a time), the rest one by
-// one.
+// Whole runs of blocks: the widest vector kernel the level allows, then
+// eight side by side in SSE2, the rest one by one.
 inline void IdeaBlocks(std::uint8_t* data, std::size_t count, const std::uint16_t* keys) {
     std::size_t i = 0;
-#if defined(MORVANE_IDEA_AVX2)
-    if (HaveAvx2) {
-        i = count / 16 * 16;
-        IdeaBlocksAvx2(data, i, keys);
+#if defined(MORVANE_X86_KERNELS)
+    switch (CpuLevel()) {
+        case TCpuLevel::Avx512: i = IdeaBlocksAvx512(data, count, keys); break;
+        case TCpuLevel::Avx2: i = IdeaBlocksAvx2(data, count, keys); break;
+        case TCpuLevel::Portable: break;
     }
 #endif
 #if defined(__SSE2__)
-    for (; i + Sse2::Blocks <= count; i += Sse2::Blocks) IdeaLanes<Sse2>(data + 8 * i, keys);
+    for (; i + Sse2::Blocks <= count; i += Sse2::Blocks) IdeaLanes<Sse2, 1>(data + 8 * i, keys);
 #endif
     for (; i < count; ++i) IdeaCipher(data + 8 * i, keys);
 }
@@ -97,6 +105,12 @@ constexpr std::uint16_t Neg(std::uint16_t v) { return static_cast<std::uint16_t>
 }  // namespace
 
 TIDEA::TIDEA() { BlockSize = 8; }
+
+TIDEA::~TIDEA() {
+    WipeMemory(KeyBuffer, sizeof KeyBuffer);
+    WipeMemory(EncryptKeys, sizeof EncryptKeys);
+    WipeMemory(DecryptKeys, sizeof DecryptKeys);
+}
 
 void TIDEA::SetupKey() {
     // The whole buffer is cleared first: a short Key is followed by zeros,
@@ -148,5 +162,13 @@ void TIDEA::DecipherBlock() { IdeaCipher(BlockBuffer, DecryptKeys); }
 
 void TIDEA::EncipherBlocks(std::uint8_t* data, std::size_t count) { IdeaBlocks(data, count, EncryptKeys); }
 void TIDEA::DecipherBlocks(std::uint8_t* data, std::size_t count) { IdeaBlocks(data, count, DecryptKeys); }
+
+void TIDEA::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    ChainCBC(data, count, reg, [k = EncryptKeys](std::uint64_t v) { return IdeaWord(v, k); });
+}
+
+void TIDEA::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    ChainCFB(data, count, reg, [k = EncryptKeys](std::uint64_t v) { return IdeaWord(v, k); });
+}
 
 }  // namespace morvane

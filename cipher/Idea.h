@@ -17,13 +17,22 @@ namespace morvane {
 class TIDEA final : public TCrypto {
 public:
     TIDEA();
+    ~TIDEA() override;
 
-    // Multiplication modulo 65537, the word 0 standing for 65536.
+    // Multiplication modulo 65537, the word 0 standing for 65536. A zero
+    // product (a factor is 0) is rare in data, so it takes a branch that
+    // stays off the usual path; otherwise lo - hi, plus 1 where that
+    // borrows: written with the borrow flag, it compiles to a subtraction
+    // and an add of the carry, one step less in the chain of the serial
+    // modes than a comparison.
     static constexpr std::uint16_t Mul(std::uint16_t a, std::uint16_t b) {
         const std::uint32_t p = std::uint32_t{a} * b;
-        if (p == 0) return static_cast<std::uint16_t>(1 - a - b);
-        const std::uint16_t lo = static_cast<std::uint16_t>(p), hi = static_cast<std::uint16_t>(p >> 16);
-        return static_cast<std::uint16_t>(lo - hi + (lo < hi));
+        if (p == 0) [[unlikely]]
+            return static_cast<std::uint16_t>(1 - a - b);
+        const std::uint32_t lo = p & 0xffff, hi = p >> 16;
+        std::uint32_t t;
+        const bool borrow = __builtin_sub_overflow(lo, hi, &t);
+        return static_cast<std::uint16_t>(t + borrow);
     }
 
     // The inverse under Mul, by the extended Euclidean algorithm in 16-bit
@@ -51,6 +60,8 @@ protected:
     void SetupKey() override;
     void EncipherBlocks(std::uint8_t* data, std::size_t count) override;
     void DecipherBlocks(std::uint8_t* data, std::size_t count) override;
+    void EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
+    void EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
 
 private:
     static constexpr std::uint8_t RoundCount = 8;

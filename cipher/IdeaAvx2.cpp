@@ -32,7 +32,7 @@ struct Avx2 {
     static T MulLo(T a, T b) { return _mm256_mullo_epi16(a, b); }
     static T MulHi(T a, T b) { return _mm256_mulhi_epu16(a, b); }
     static T CmpEq(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
-    static T CmpGt(T a, T b) { return _mm256_cmpgt_epi16(a, b); }
+    static T Borrow(T lo, T hi) { return _mm256_min_epu16(_mm256_subs_epu16(hi, lo), _mm256_set1_epi16(1)); }
     static T Shl8(T a) { return _mm256_slli_epi16(a, 8); }
     static T Shr8(T a) { return _mm256_srli_epi16(a, 8); }
     static T Unpack16Lo(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
@@ -43,10 +43,17 @@ struct Avx2 {
     static T Unpack64Hi(T a, T b) { return _mm256_unpackhi_epi64(a, b); }
 };
 
+// Four groups of sixteen at a time (measured best on Zen 3: the rounds are
+// a chain of dependent multiplications), then one.
+constexpr int Groups = 4;
+
 }  // namespace
 
-void IdeaBlocksAvx2(std::uint8_t* data, std::size_t count, const std::uint16_t* keys) {
-    for (std::size_t i = 0; i + Avx2::Blocks <= count; i += Avx2::Blocks) IdeaLanes<Avx2>(data + 8 * i, keys);
+std::size_t IdeaBlocksAvx2(std::uint8_t* data, std::size_t count, const std::uint16_t* keys) {
+    std::size_t i = 0;
+    for (; i + Groups * Avx2::Blocks <= count; i += Groups * Avx2::Blocks) IdeaLanes<Avx2, Groups>(data + 8 * i, keys);
+    for (; i + Avx2::Blocks <= count; i += Avx2::Blocks) IdeaLanes<Avx2, 1>(data + 8 * i, keys);
+    return i;
 }
 
 }  // namespace morvane

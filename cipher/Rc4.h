@@ -17,6 +17,7 @@ namespace morvane {
 class TRC4 final : public TCrypto {
 public:
     TRC4() = default;
+    ~TRC4() override;
 
 protected:
     // No blocks: the data passes below are the cipher's own and never call these.
@@ -25,11 +26,19 @@ protected:
     void SetupKey() override;
     void EncryptData() override;
     void DecryptData() override;
+    // The file pass's runs, in place, of any length.
+    void StreamRun(bool encrypt, std::uint8_t* data, std::size_t length) override;
 
 private:
-    std::uint8_t StateTable[256] = {};  // the permutation S
-    std::uint8_t IndexX = 0;            // the generator's counter i
-    std::uint8_t IndexY = 0;            // the generator's index j
+    // The key stream over `length` bytes of `in`, combined into `out`.
+    void Generate(const std::uint8_t* in, std::uint8_t* out, std::size_t length);
+
+    // The permutation S, one value to a 32-bit word: the generator works on
+    // it where it lives, from chunk to chunk, and words spare it the
+    // partial-register work of bytes.
+    std::uint32_t StateTable[256] = {};
+    std::uint8_t IndexX = 0;  // the generator's counter i
+    std::uint8_t IndexY = 0;  // the generator's index j
     // False until a key set-up succeeds, and again after one fails: the
     // all-zero state would give a key stream of zeros, i.e. the plain text.
     bool Keyed = false;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 
 #include "cipher/ByteOrder.h"
+#include "cipher/Chaining.h"
+#include "cipher/CpuLevel.h"
+#include "cipher/Rc5Kernels.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
@@ -21,31 +23,57 @@ constexpr std::uint32_t Q32 = 0x9E3779B9u;
 inline std::uint32_t Rol(std::uint32_t x, std::uint32_t n) { return std::rotl(x, static_cast<int>(n & 31)); }
 inline std::uint32_t Ror(std::uint32_t x, std::uint32_t n) { return std::rotr(x, static_cast<int>(n & 31)); }
 
-inline void Encipher(std::uint8_t* block, const std::uint32_t* s, unsigned rounds) {
-    std::uint32_t a = LoadLE32(block) + s[0];
-    std::uint32_t b = LoadLE32(block + 4) + s[1];
+// A block as the 64-bit word its eight bytes give in memory, A in the low
+// half and B in the high half once the bytes are read least significant
+// first; the chain stays in registers.
+inline std::uint64_t FromLE(std::uint64_t v) {
+    return std::endian::native == std::endian::little ? v : __builtin_bswap64(v);
+}
+
+// The words A and B in place, as the serial modes hold them.
+inline void EncipherWords(std::uint32_t& wa, std::uint32_t& wb, const std::uint32_t* s, unsigned rounds) {
+    std::uint32_t a = wa + s[0], b = wb + s[1];
     for (unsigned k = 1; k <= rounds; ++k) {
         a = Rol(a ^ b, b) + s[2 * k];
         b = Rol(b ^ a, a) + s[2 * k + 1];
     }
-    StoreLE32(block, a);
-    StoreLE32(block + 4, b);
+    wa = a;
+    wb = b;
 }
 
-inline void Decipher(std::uint8_t* block, const std::uint32_t* s, unsigned rounds) {
-    std::uint32_t a = LoadLE32(block);
-    std::uint32_t b = LoadLE32(block + 4);
+inline std::uint64_t EncipherWord(std::uint64_t v, const std::uint32_t* s, unsigned rounds) {
+    v = FromLE(v);
+    std::uint32_t a = static_cast<std::uint32_t>(v), b = static_cast<std::uint32_t>(v >> 32);
+    EncipherWords(a, b, s, rounds);
+    return FromLE(a | std::uint64_t{b} << 32);
+}
+
+// The two words of a block as copied from its bytes, to A and B and back.
+inline std::uint32_t SwapLE(std::uint32_t w) {
+    return std::endian::native == std::endian::little ? w : __builtin_bswap32(w);
+}
+
+inline void EncipherHostWords(std::uint32_t& w0, std::uint32_t& w1, const std::uint32_t* s, unsigned rounds) {
+    std::uint32_t a = SwapLE(w0), b = SwapLE(w1);
+    EncipherWords(a, b, s, rounds);
+    w0 = SwapLE(a);
+    w1 = SwapLE(b);
+}
+
+inline std::uint64_t DecipherWord(std::uint64_t v, const std::uint32_t* s, unsigned rounds) {
+    v = FromLE(v);
+    std::uint32_t a = static_cast<std::uint32_t>(v);
+    std::uint32_t b = static_cast<std::uint32_t>(v >> 32);
     for (unsigned k = rounds; k >= 1; --k) {
         b = Ror(b - s[2 * k + 1], a) ^ a;
         a = Ror(a - s[2 * k], b) ^ b;
     }
-    StoreLE32(block, a - s[0]);
-    StoreLE32(block + 4, b - s[1]);
+    return FromLE((a - s[0]) | std::uint64_t{b - s[1]} << 32);
 }
 
-// Four blocks side by side. A block's rounds are one long chain of
-// dependent rotations; running four independent chains at once keeps the
-// processor's units busy while each one waits for its last result.
+// Four blocks side by side, where no vector kernel runs. A block's rounds
+// are one long chain of dependent rotations; four independent chains keep
+// the processor's units busy while each one waits for its last result.
 constexpr std::size_t Lanes = 4;
 
 inline void Encipher4(std::uint8_t* data, const std::uint32_t* s, unsigned rounds) {
@@ -82,22 +110,42 @@ inline void Decipher4(std::uint8_t* data, const std::uint32_t* s, unsigned round
     }
 }
 
+// The vector kernel of the running level on the longest run it covers;
+// returns the blocks it took (none without one).
+std::size_t VectorBlocks(bool encipher, std::uint8_t* data, std::size_t count, const std::uint32_t* s,
+                         unsigned rounds) {
+#if defined(MORVANE_X86_KERNELS)
+    switch (CpuLevel()) {
+        case TCpuLevel::Avx512:
+            return encipher ? Rc5EncipherAvx512(data, count, s, rounds) : Rc5DecipherAvx512(data, count, s, rounds);
+        case TCpuLevel::Avx2:
+            return encipher ? Rc5EncipherAvx2(data, count, s, rounds) : Rc5DecipherAvx2(data, count, s, rounds);
+        case TCpuLevel::Portable: break;
+    }
+#else
+    (void)encipher, (void)data, (void)count, (void)s, (void)rounds;
+#endif
+    return 0;
+}
+
 }  // namespace
 
-TRC5::TRC5() : KeyTable(18) { BlockSize = 8; }
+TRC5::TRC5() { BlockSize = 8; }
+
+TRC5::~TRC5() { WipeMemory(KeyTable, sizeof KeyTable); }
 
 void TRC5::SetupKey() {
-    // Marked unkeyed first: if an allocation fails below, the old table
-    // stays whole and safe to release, but no block runs on it.
     Keyed = false;
     const std::size_t b = FKey.Length();
     const std::size_t t = 2 * std::size_t{FRounds} + 2;
     const std::size_t c = b == 0 ? 1 : (b + 3) / 4;  // an empty key is one zero word
 
-    std::vector<std::uint32_t> s(t);
-    std::unique_ptr<std::uint32_t[]> l = std::make_unique<std::uint32_t[]>(c);  // zeroed
+    std::uint32_t l[64] = {};  // the key words: 255 bytes at most
     for (std::size_t i = 0; i < b; ++i) l[i / 4] |= std::uint32_t{FKey.Byte(i)} << (8 * (i % 4));
 
+    // The words of a longer table beyond the new one held the old key.
+    WipeMemory(KeyTable, sizeof KeyTable);
+    std::uint32_t* const s = KeyTable;
     s[0] = P32;
     for (std::size_t k = 1; k < t; ++k) s[k] = s[k - 1] + Q32;
 
@@ -108,44 +156,60 @@ void TRC5::SetupKey() {
         if (++i == t) i = 0;
         if (++j == c) j = 0;
     }
-    WipeMemory(l.get(), c * sizeof(std::uint32_t));
+    WipeMemory(l, sizeof l);
 
-    KeyTable.swap(s);
+    FKeyTableWords = t;
     Keyed = true;
 }
 
 void TRC5::CheckKeyed() const {
     if (!Keyed) throw ECryptoError("RC5 has no key set up");
-    if (KeyTable.size() != 2 * std::size_t{FRounds} + 2)
+    if (FKeyTableWords != 2 * std::size_t{FRounds} + 2)
         throw ECryptoError("RC5 rounds were changed after the key set-up; set up the key again");
 }
 
 void TRC5::EncipherBlock() {
     CheckKeyed();
-    Encipher(BlockBuffer, KeyTable.data(), FRounds);
+    StoreBlock(BlockBuffer, EncipherWord(LoadBlock(BlockBuffer), KeyTable, FRounds));
 }
 
 void TRC5::DecipherBlock() {
     CheckKeyed();
-    Decipher(BlockBuffer, KeyTable.data(), FRounds);
+    StoreBlock(BlockBuffer, DecipherWord(LoadBlock(BlockBuffer), KeyTable, FRounds));
 }
 
 void TRC5::EncipherBlocks(std::uint8_t* data, std::size_t count) {
     CheckKeyed();
-    const std::uint32_t* const s = KeyTable.data();
+    const std::uint32_t* const s = KeyTable;
     const unsigned rounds = FRounds;
-    std::size_t i = 0;
+    std::size_t i = VectorBlocks(true, data, count, s, rounds);
     for (; i + Lanes <= count; i += Lanes) Encipher4(data + 8 * i, s, rounds);
-    for (; i < count; ++i) Encipher(data + 8 * i, s, rounds);
+    for (; i < count; ++i) StoreBlock(data + 8 * i, EncipherWord(LoadBlock(data + 8 * i), s, rounds));
 }
 
 void TRC5::DecipherBlocks(std::uint8_t* data, std::size_t count) {
     CheckKeyed();
-    const std::uint32_t* const s = KeyTable.data();
+    const std::uint32_t* const s = KeyTable;
     const unsigned rounds = FRounds;
-    std::size_t i = 0;
+    std::size_t i = VectorBlocks(false, data, count, s, rounds);
     for (; i + Lanes <= count; i += Lanes) Decipher4(data + 8 * i, s, rounds);
-    for (; i < count; ++i) Decipher(data + 8 * i, s, rounds);
+    for (; i < count; ++i) StoreBlock(data + 8 * i, DecipherWord(LoadBlock(data + 8 * i), s, rounds));
+}
+
+// The serial modes' block function, the key table checked once for the run.
+auto TRC5::SerialCipher() const {
+    CheckKeyed();
+    return [s = KeyTable, rounds = unsigned{FRounds}](std::uint32_t& w0, std::uint32_t& w1) {
+        EncipherHostWords(w0, w1, s, rounds);
+    };
+}
+
+void TRC5::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    ChainCBC2(data, count, reg, SerialCipher());
+}
+
+void TRC5::EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
+    ChainCFB2(data, count, reg, SerialCipher());
 }
 
 }  // namespace morvane

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "cipher/CipherBase.h"
 
@@ -19,12 +18,13 @@ namespace morvane {
 class TRC5 final : public TCrypto {
 public:
     TRC5();
+    ~TRC5() override;
 
     std::uint8_t Rounds() const { return FRounds; }
     void SetRounds(std::uint8_t rounds) { FRounds = rounds; }
 
     // t = 2 * r + 2 for the Rounds of the last key set-up.
-    std::size_t KeyTableWords() const { return KeyTable.size(); }
+    std::size_t KeyTableWords() const { return FKeyTableWords; }
 
 protected:
     void EncipherBlock() override;
@@ -32,6 +32,8 @@ protected:
     void SetupKey() override;
     void EncipherBlocks(std::uint8_t* data, std::size_t count) override;
     void DecipherBlocks(std::uint8_t* data, std::size_t count) override;
+    void EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
+    void EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
 
 private:
     // The table holds entries for the rounds it was built for and no more.
@@ -39,9 +41,16 @@ private:
     // the set-up without a new one), or one before any successful set-up,
     // is refused rather than run on a table of another round count.
     void CheckKeyed() const;
+    auto SerialCipher() const;  // for ChainCBC2 and ChainCFB2
+
+    static constexpr std::size_t MaxKeyTableWords = 2 * 255 + 2;
 
     std::uint8_t FRounds = 8;
-    std::vector<std::uint32_t> KeyTable;  // the expanded key S[0..t-1]
+    // The expanded key S[0..t-1], t = FKeyTableWords. Held in the object at
+    // its largest size, so that a new key set-up overwrites the old key in
+    // place and the destructor can clear every word of it.
+    std::uint32_t KeyTable[MaxKeyTableWords] = {};
+    std::size_t FKeyTableWords = 18;
     bool Keyed = false;
 };
 

@@ -12,6 +12,7 @@
 #include <openssl/rc4.h>
 
 #include "ByteArray.h"
+#include "cipher/CpuLevel.h"
 #include "cipher/Rc4.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
@@ -66,19 +67,26 @@ TEST(Rc4, PublishedKeyStreamsAtTheirOffsets) {
 }
 
 // Random keys of every length, the borders first, over random data cut into
-// random pieces: the pieces must not show in the stream.
-TEST(Rc4, AgreesWithOpenSslOnRandomKeysAndPieces) {
-    std::mt19937 gen(4);
-    for (int i = 0; i < 3000; ++i) {
-        const std::size_t keyLength = i < 2 ? (i == 0 ? 1 : 255) : 1 + gen() % 255;
-        const Bytes key = RandomBytes(keyLength, gen());
-        const Bytes data = RandomBytes(gen() % 9000, gen());
-        const std::size_t piece = 1 + gen() % TCrypto::ChunkSize;
-        TRC4 c;
-        c.SetKey(AsKey(key));
-        ASSERT_EQ(RunPieces(c, data, piece), OpenSslRc4(key, data))
-            << "key length " << keyLength << ", piece " << piece;
+// random pieces: the pieces must not show in the stream. At every level the
+// processor has: the portable one keeps the plain loop, the others take the
+// assembly one where there is one.
+TEST(Rc4, AgreesWithOpenSslOnRandomKeysAndPiecesAtEveryLevel) {
+    for (const TCpuLevel level : {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512}) {
+        if (!ForceCpuLevel(level)) continue;
+        SCOPED_TRACE(std::string(CpuLevelName(level)));
+        std::mt19937 gen(4);
+        for (int i = 0; i < 1500; ++i) {
+            const std::size_t keyLength = i < 2 ? (i == 0 ? 1 : 255) : 1 + gen() % 255;
+            const Bytes key = RandomBytes(keyLength, gen());
+            const Bytes data = RandomBytes(gen() % 9000, gen());
+            const std::size_t piece = 1 + gen() % TCrypto::ChunkSize;
+            TRC4 c;
+            c.SetKey(AsKey(key));
+            ASSERT_EQ(RunPieces(c, data, piece), OpenSslRc4(key, data))
+                << "key length " << keyLength << ", piece " << piece;
+        }
     }
+    ForceCpuLevel(std::nullopt);
 }
 
 TEST(Rc4, CipherModeAndIVectorChangeNothing) {

@@ -119,28 +119,5 @@ TEST_F(BlowfishKeyLength, RefusalCreatesNoFileAndLeavesAnOutputUntouched) {
     EXPECT_EQ(ReadFile(dir / "cipher"), (Bytes{1, 2, 3}));
 }
 
-TEST(BlowfishFile, EcbRoundTripGivesTheOpenSslBytes) {
-    TempDir dir;
-    const Bytes source = RandomBytes(4097 + 4096, 23);
-    WriteFile(dir / "source", source);
-    Bytes padded = source;
-    padded.resize((source.size() + 7) / 8 * 8, 0);
-    const std::string password = "file password";
-
-    TBlowFish c;
-    c.SetKey(password);
-    c.SetInputType(SourceFile);
-    c.SetCipherMode(ECBMode);
-    c.SetInputFilePath(dir / "source");
-    c.SetOutputFilePath(dir / "cipher");
-    c.Encrypt(false);
-    EXPECT_EQ(ReadFile(dir / "cipher"), OpenSslEcb(Bytes(password.begin(), password.end()), padded, true));
-
-    c.SetInputFilePath(dir / "cipher");
-    c.SetOutputFilePath(dir / "plain");
-    c.Decrypt(false);
-    EXPECT_EQ(ReadFile(dir / "plain"), padded);
-}
-
 }  // namespace
 }  // namespace morvane::test

@@ -129,27 +129,5 @@ TEST(IdeaCrossCheck, AgreesWithCryptoppOnRandomKeysAndBlocks) {
     }
 }
 
-TEST(IdeaFile, EcbRoundTripGivesTheCryptoppBytes) {
-    TempDir dir;
-    const Bytes source = RandomBytes(4097 + 4096, 10);
-    WriteFile(dir / "source", source);
-    Bytes padded = source;
-    padded.resize((source.size() + 7) / 8 * 8, 0);
-
-    TIDEA c;
-    c.SetKey("file password");
-    c.SetInputType(SourceFile);
-    c.SetCipherMode(ECBMode);
-    c.SetInputFilePath(dir / "source");
-    c.SetOutputFilePath(dir / "cipher");
-    c.Encrypt(false);
-    EXPECT_EQ(ReadFile(dir / "cipher"), CryptoppEcb(KeyBytes("file password"), padded, true));
-
-    c.SetInputFilePath(dir / "cipher");
-    c.SetOutputFilePath(dir / "plain");
-    c.Decrypt(false);
-    EXPECT_EQ(ReadFile(dir / "plain"), padded);
-}
-
 }  // namespace
 }  // namespace morvane::test

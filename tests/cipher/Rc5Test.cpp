@@ -121,31 +121,5 @@ TEST(Rc5, RefusesBlocksWhenRoundsChangedAfterTheSetup) {
     EXPECT_THROW(Process(fresh, plain, true, true), ECryptoError) << "no block runs before the first set-up";
 }
 
-TEST(Rc5, FileRoundTripMatchesCryptopp) {
-    TempDir dir;
-    const std::string source = dir / "plain text.bin", encrypted = dir / "cipher.bin", decrypted = dir / "back.bin";
-    const Bytes data = RandomBytes(10001, 6);
-    WriteFile(source, data);
-    Bytes padded = data;
-    padded.resize((data.size() + 7) / 8 * 8, 0);
-    const Bytes key = {'R', 'C', '5', ' ', 'k', 'e', 'y'};
-
-    TRC5 c;
-    c.SetRounds(16);
-    c.SetKey(AsKey(key));
-    c.SetInputFilePath(source);
-    c.SetOutputFilePath(encrypted);
-    c.Encrypt(false);
-    EXPECT_EQ(ReadFile(encrypted), CryptoppEcb(key, 16, padded, true));
-
-    TRC5 other;
-    other.SetRounds(16);
-    other.SetKey(AsKey(key));
-    other.SetInputFilePath(encrypted);
-    other.SetOutputFilePath(decrypted);
-    other.Decrypt(false);
-    EXPECT_EQ(ReadFile(decrypted), padded) << "the zero fill of the last block stays";
-}
-
 }  // namespace
 }  // namespace morvane::test

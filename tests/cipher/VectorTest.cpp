@@ -8,9 +8,7 @@
 
 #include "ByteArray.h"
 #include "cipher/Blowfish.h"
-#include "cipher/Des.h"
-#include "cipher/Idea.h"
-#include "cipher/Rc5.h"
+#include "cipher/Registry.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
 
@@ -19,28 +17,24 @@ namespace {
 
 struct Cipher {
     const char* file;
-    // A keyed-to-be component for one vector line (the line may set rounds).
+    // A keyed-to-be component from the cipher list for one vector line (the line may set rounds).
     std::function<std::unique_ptr<TCrypto>(const Vector&)> make;
     // Lines whose key the component does not take; none when empty.
     std::function<bool(const Vector&)> skip = {};
 };
 
 const Cipher Ciphers[] = {
-    {"des.jsonl", [](const Vector&) { return std::make_unique<TDES>(); }},
-    {"idea.jsonl", [](const Vector&) { return std::make_unique<TIDEA>(); }},
+    {"des.jsonl", [](const Vector&) { return FindCipher("des")->Make(DefaultRounds); }},
+    {"idea.jsonl", [](const Vector&) { return FindCipher("idea")->Make(DefaultRounds); }},
     // The set_key lines of 1 to 7 bytes check a key schedule the component
     // never runs on such keys: it refuses them.
-    {"blowfish.jsonl", [](const Vector&) { return std::make_unique<TBlowFish>(); },
+    {"blowfish.jsonl", [](const Vector&) { return FindCipher("blowfish")->Make(DefaultRounds); },
      [](const Vector& v) {
          const auto n = v["key_hex"].size() / 2;
          return n < TBlowFish::MinKeyLength || n > TBlowFish::MaxKeyLength;
      }},
     {"rc5.jsonl",
-     [](const Vector& v) {
-         auto c = std::make_unique<TRC5>();
-         c->SetRounds(static_cast<std::uint8_t>(std::stoi(v["rounds"])));
-         return c;
-     }},
+     [](const Vector& v) { return FindCipher("rc5")->Make(static_cast<std::uint8_t>(std::stoi(v["rounds"]))); }},
 };
 
 Bytes RunBlocks(TCrypto& c, const Bytes& key, const Bytes& in, bool encrypt) {

@@ -35,7 +35,7 @@ struct Files {
             p.Size = input.size();
             p.ReadAt = [this](void* buffer, std::size_t count, std::uint64_t at) {
                 const std::size_t n = at >= input.size() ? 0 : std::min<std::size_t>(count, input.size() - at);
-                std::memcpy(buffer, input.data() + at, n);
+                if (n != 0) std::memcpy(buffer, input.data() + at, n);
                 if (shrinkTo < input.size() && at + n > shrinkTo) return at >= shrinkTo ? 0 : shrinkTo - at;
                 return n;
             };
@@ -45,7 +45,7 @@ struct Files {
         p.MinSegment = Granule;
         p.Read = [this](void* buffer, std::size_t count) {
             const std::size_t n = std::min(count, input.size() - offset);
-            std::memcpy(buffer, input.data() + offset, n);
+            if (n != 0) std::memcpy(buffer, input.data() + offset, n);
             offset += n;
             const int ahead = ++reads - writes.load();
             maxAhead = std::max(maxAhead.load(), ahead);
@@ -54,7 +54,7 @@ struct Files {
         };
         p.Write = [this](const void* buffer, std::size_t count) {
             const auto* b = static_cast<const std::uint8_t*>(buffer);
-            output.insert(output.end(), b, b + count);
+            if (count != 0) output.insert(output.end(), b, b + count);
             ++writes;
             if (failWrite && writes == 2) throw std::runtime_error("write failed");
         };

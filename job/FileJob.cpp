@@ -42,6 +42,10 @@ TByteSink TFileJob::OutputWatcher() {
     return [this](const std::uint8_t* data, std::size_t count) { histogram_.Add(data, count); };
 }
 
+std::function<void(std::uint64_t, std::uint64_t)> TFileJob::ForwardProgress() {
+    return [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
+}
+
 void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::string& to) const {
     cipher.SetInputType(SourceFile);
     cipher.SetInputFilePath(from);
@@ -90,34 +94,35 @@ void TFileJob::Run() {
     Finish();
 }
 
+namespace {
+
+// Runs `pass` with the job's hooks on the caller's component, and takes
+// them off again whatever happens.
+template <class Component, class Pass>
+auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint64_t)> progress, TByteSink watcher,
+               Pass pass) {
+    component.OnProgress = std::move(progress);
+    component.OnOutput = std::move(watcher);
+    struct Unhook {
+        Component& c;
+        ~Unhook() {
+            c.OnProgress = nullptr;
+            c.OnOutput = nullptr;
+        }
+    } unhook{component};
+    return pass();
+}
+
+}  // namespace
+
 void TFileJob::Run(TCrypto& configured) {
-    configured.OnProgress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
-    configured.OnOutput = OutputWatcher();
-    try {
-        encrypt_ ? configured.Encrypt(false) : configured.Decrypt(false);
-    } catch (...) {
-        configured.OnProgress = nullptr;
-        configured.OnOutput = nullptr;
-        throw;
-    }
-    configured.OnProgress = nullptr;
-    configured.OnOutput = nullptr;
+    WithHooks(configured, ForwardProgress(), OutputWatcher(),
+              [&] { encrypt_ ? configured.Encrypt(false) : configured.Decrypt(false); });
     Finish();
 }
 
 bool TFileJob::Run(TCrypt& configured) {
-    configured.OnProgress = [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
-    configured.OnOutput = OutputWatcher();
-    bool done = false;
-    try {
-        done = configured.CryptFile();
-    } catch (...) {
-        configured.OnProgress = nullptr;
-        configured.OnOutput = nullptr;
-        throw;
-    }
-    configured.OnProgress = nullptr;
-    configured.OnOutput = nullptr;
+    const bool done = WithHooks(configured, ForwardProgress(), OutputWatcher(), [&] { return configured.CryptFile(); });
     if (done) Finish();
     return done;
 }

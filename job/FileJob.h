@@ -93,6 +93,7 @@ private:
                    const TByteSink& watcher);
     void Finish();
     void Progress(std::uint64_t done, std::uint64_t total, int pass) const;
+    std::function<void(std::uint64_t, std::uint64_t)> ForwardProgress();
     // Where the forward pass's output bytes are counted, when they are.
     TByteSink OutputWatcher();
 

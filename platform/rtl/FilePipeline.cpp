@@ -106,9 +106,38 @@ private:
     bool quit_ = false;
 };
 
+// What the threads of a pass share: one lock and one condition for every
+// change, the flag that stops them all and the first exception raised.
+class TPassState {
+protected:
+    // Runs a thread's loop; what it raises stops the pass and is raised
+    // again on the calling thread.
+    void Guarded(const std::function<void()>& loop) {
+        try {
+            loop();
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            if (!error_) error_ = std::current_exception();
+            stop_ = true;
+            changed_.notify_all();
+        }
+    }
+
+    void Stop() {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    std::exception_ptr error_;
+};
+
 // The reader and the writer around the calling thread's transform, with
 // the buffers passed between them in queues.
-class TPass {
+class TPass : TPassState {
 public:
     explicit TPass(TFilePipeline& p) : p_(p) {
         for (auto& b : ring_) b.bytes.resize(p.BufferSize + p.PadTo);
@@ -150,25 +179,6 @@ private:
         b.read = b.length = p_.Read(b.bytes.data(), p_.BufferSize);
         b.last = b.read < p_.BufferSize;
         result_.Read += b.read;
-    }
-
-    // Runs a thread's loop; what it raises stops the pass and is raised
-    // again on the calling thread.
-    void Guarded(const std::function<void()>& loop) {
-        try {
-            loop();
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            if (!error_) error_ = std::current_exception();
-            stop_ = true;
-            changed_.notify_all();
-        }
-    }
-
-    void Stop() {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-        changed_.notify_all();
     }
 
     // Takes the front of `queue` once there is one; null when the pass stops.
@@ -290,11 +300,7 @@ private:
     TFilePipeline& p_;
     std::optional<TWorkers> workers_;
     TBuffer ring_[TFilePipeline::Buffers];
-    std::mutex mutex_;
-    std::condition_variable changed_;
     std::deque<TBuffer*> free_, filled_, written_;
-    bool stop_ = false;
-    std::exception_ptr error_;
     std::uint64_t done_ = 0;
     TFilePipeline::TResult result_;
 };
@@ -304,7 +310,7 @@ private:
 // segment waits for another: while one buffer is still being worked on the
 // next ones are already read and transformed, so reading, the cipher and
 // writing all run on every thread at once.
-class TPositionalPass {
+class TPositionalPass : TPassState {
 public:
     explicit TPositionalPass(TFilePipeline& p) : p_(p) {
         for (auto& slot : slots_) slot.bytes.resize(p.BufferSize + p.PadTo);
@@ -313,8 +319,8 @@ public:
     TFilePipeline::TResult Run() {
         const std::size_t count = Buffers();
         for (unsigned i = 0; i < std::max(1u, p_.Threads); ++i)
-            workers_.emplace_back([this] { Guarded(&TPositionalPass::WorkerLoop); });
-        writer_ = std::thread([this] { Guarded(&TPositionalPass::WriterLoop); });
+            workers_.emplace_back([this] { Guarded([this] { WorkerLoop(); }); });
+        writer_ = std::thread([this] { Guarded([this] { WriterLoop(); }); });
         try {
             std::size_t planned = 0;
             for (std::size_t oldest = 0; oldest < count;) {
@@ -470,23 +476,6 @@ private:
         }
     }
 
-    void Guarded(void (TPositionalPass::*loop)()) {
-        try {
-            (this->*loop)();
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            if (!error_) error_ = std::current_exception();
-            stop_ = true;
-            changed_.notify_all();
-        }
-    }
-
-    void Stop() {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-        changed_.notify_all();
-    }
-
     void Join() {
         for (auto& t : workers_) t.join();
         workers_.clear();
@@ -495,16 +484,12 @@ private:
 
     TFilePipeline& p_;
     TSlot slots_[TFilePipeline::Buffers];
-    std::mutex mutex_;
-    std::condition_variable changed_;
     std::deque<TTask> tasks_;
     std::deque<TSlot*> toWrite_;
     std::vector<std::thread> workers_;
     std::thread writer_;
     std::size_t free_ = TFilePipeline::Buffers;
     std::size_t written_ = 0;
-    bool stop_ = false;
-    std::exception_ptr error_;
     std::atomic<std::uint64_t> read_{0};
     std::uint64_t done_ = 0;
     std::vector<std::uint8_t> context_ = p_.Context;

@@ -73,11 +73,15 @@ void TUntypedFile::CheckReadWhole(std::uint64_t read) const {
     if (read != sizeAtOpen_ || static_cast<std::uint64_t>(st.st_size) != sizeAtOpen_) throw ESourceChangedError(path_);
 }
 
-std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) {
+// Reads until `count` bytes or the end; `at` is an offset to read at, or
+// negative for the file position.
+std::size_t TUntypedFile::ReadFully(void* buffer, std::size_t count, std::int64_t at) {
     auto* p = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(fd_, p + done, count - done);
+        const ssize_t n = at < 0
+                              ? ::read(fd_, p + done, count - done)
+                              : ::pread(fd_, p + done, count - done, static_cast<off_t>(at) + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             RaiseIoError(errno, path_);
@@ -88,19 +92,10 @@ std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) {
     return done;
 }
 
+std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) { return ReadFully(buffer, count, -1); }
+
 std::size_t TUntypedFile::BlockReadAt(void* buffer, std::size_t count, std::uint64_t offset) {
-    auto* p = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseIoError(errno, path_);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return ReadFully(buffer, count, static_cast<std::int64_t>(offset));
 }
 
 std::size_t TUntypedFile::BlockWrite(const void* buffer, std::size_t count) {

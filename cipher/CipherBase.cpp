@@ -14,14 +14,21 @@
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SafeOutput.h"
 #include "platform/rtl/UntypedFile.h"
+#include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
 
 // The key and the chunk of plain text live in the object: keep it out of swap.
 TCrypto::TCrypto() { LockMemory(this, sizeof(TCrypto)); }
 
+// Besides the key text, the last chunk (plain or cipher text), the last
+// block and the chaining value are cleared: nothing of a run stays in the
+// memory the component gives back.
 TCrypto::~TCrypto() {
     FKey.Wipe();
+    WipeMemory(DataBuffer, sizeof DataBuffer);
+    WipeMemory(BlockBuffer, sizeof BlockBuffer);
+    if (FeedbackRegister) WipeMemory(FeedbackRegister.get(), BlockSize);
     UnlockMemory(this, sizeof(TCrypto));
 }
 

@@ -167,18 +167,21 @@ TEST_F(FilePass, RefusesTheSameFileUnderAnyName) {
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"hard", "soft", "src"}));
 }
 
-std::size_t OpenDescriptors() {
+std::size_t Entries(const char* folder) {
     std::size_t n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
     return n;
 }
+std::size_t OpenDescriptors() { return Entries("/proc/self/fd"); }
+std::size_t Threads() { return Entries("/proc/self/task"); }
 
-TEST_F(FilePass, AnAbandonedPassLeavesNoOutputAndNoOpenFile) {
+TEST_F(FilePass, AnAbandonedPassLeavesNoOutputNoOpenFileAndNoThread) {
     // More than one buffer of the pipeline, so that a stop comes before the end.
     static constexpr std::size_t Size = 2 * TFilePipeline::DefaultBufferSize + 5;
     WriteFile(dir / "src", RandomBytes(Size));
     WriteFile(dir / "out", {7});
     const std::size_t before = OpenDescriptors();
+    const std::size_t threads = Threads();
 
     des.OnProgress = [](std::uint64_t done, std::uint64_t total) {
         EXPECT_EQ(total, Size);
@@ -193,6 +196,7 @@ TEST_F(FilePass, AnAbandonedPassLeavesNoOutputAndNoOpenFile) {
     EXPECT_THROW(Run(true, dir / "src", "/dev/full"), EInOutError);
     EXPECT_THROW(Run(true, dir / "missing", dir / "out"), EInOutError);
     EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(Threads(), threads) << "a worker outlived the stopped pass";
 }
 
 TEST_F(FilePass, AFullDiskIsAnErrorNotASuccess) {

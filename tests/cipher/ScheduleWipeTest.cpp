@@ -119,5 +119,24 @@ TEST(ScheduleWipe, Rc5) {
     }
 }
 
+// The base's own buffers: the last chunk of text (here a distinct 4 KiB of
+// plain text) does not outlive the component either.
+TEST(ScheduleWipe, TheLastChunkOfText) {
+    alignas(TIDEA) unsigned char storage[sizeof(TIDEA)];
+    auto* c = new (storage) TIDEA;
+    c->SetKey(AsKey(Key));
+    const Bytes text = RandomBytes(TCrypto::ChunkSize, 77);
+    c->SetInputType(SourceByteArray);
+    c->InputPointer = text.data();
+    Bytes out(text.size());
+    c->OutputPointer = out.data();
+    c->SetInputLength(static_cast<std::uint16_t>(text.size()));
+    c->Encrypt(false);  // the chunk passes through DataBuffer
+    const Bytes keyed(storage, storage + sizeof storage);
+    c->~TIDEA();
+    const Bytes destroyed(storage, storage + sizeof storage);
+    ExpectWiped({keyed, destroyed}, text);
+}
+
 }  // namespace
 }  // namespace morvane::test

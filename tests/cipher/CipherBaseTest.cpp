@@ -180,6 +180,9 @@ TEST_F(FilePass, AnAbandonedPassLeavesNoOutputNoOpenFileAndNoThread) {
     static constexpr std::size_t Size = 2 * TFilePipeline::DefaultBufferSize + 5;
     WriteFile(dir / "src", RandomBytes(Size));
     WriteFile(dir / "out", {7});
+    // A whole pass first: the run time (a sanitizer's, say) may start threads
+    // of its own with the first ones, and those stay.
+    Run(true, dir / "src", "/dev/null");
     const std::size_t before = OpenDescriptors();
     const std::size_t threads = Threads();
 

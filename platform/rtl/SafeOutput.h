@@ -24,6 +24,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace morvane {
@@ -60,6 +61,7 @@ private:
     uid_t owner_ = 0;
     gid_t group_ = 0;
     bool committed_ = false;
+    std::uint64_t written_ = 0;  // bytes written so far
 };
 
 }  // namespace morvane

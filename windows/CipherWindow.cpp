@@ -4,6 +4,7 @@
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
 #include "platform/rtl/Paths.h"
+#include "windows/FileBoxes.h"
 
 namespace morvane {
 
@@ -42,12 +43,7 @@ TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window)
     ProgressBar1 = new TProgressBar(c, "ProgressBar1",
                                     {barLeft, window.CheckBox.Top, RightEdge - barLeft, window.CheckBox.Height});
     SetTabOrder({Edit2, Edit1, Edit3, Button2, Button3, Button4, Button5, Button1, Button6, CheckBox1});
-    // What a screen reader calls the boxes and the two Browse buttons.
-    Label1->setBuddy(Edit1);
-    Label2->setBuddy(Edit2);
-    Label3->setBuddy(Edit3);
-    Button1->setAccessibleName("Browse for the source file");
-    Button5->setAccessibleName("Browse for the output file");
+    NameFileBoxes(Label1, Edit1, Label2, Edit2, Label3, Edit3, Button1, Button5);
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };

@@ -2,6 +2,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
+#include "windows/FileBoxes.h"
 
 namespace morvane {
 
@@ -36,12 +37,7 @@ TForm101::TForm101(TApplication& app)
     ProgressBar1 = new TProgressBar(c, "ProgressBar1", {161, 130, 163, 17});
     SetTabOrder({Edit1, RadioButton1, RadioButton2, RadioButton3, Edit2, GroupBox1, Button1, Edit3, Button2, Button3,
                  Button4, Button5, Button6, CheckBox1});
-    // What a screen reader calls the boxes and the two Browse buttons.
-    Label1->setBuddy(Edit1);
-    Label2->setBuddy(Edit2);
-    Label3->setBuddy(Edit3);
-    Button1->setAccessibleName("Browse for the source file");
-    Button5->setAccessibleName("Browse for the output file");
+    NameFileBoxes(Label1, Edit1, Label2, Edit2, Label3, Edit3, Button1, Button5);
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };

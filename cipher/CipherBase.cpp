@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cipher/CpuLevel.h"
-#include "cipher/XorKernels.h"
+#include "cipher/modes/BlockXorDispatch.h"
 #include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"

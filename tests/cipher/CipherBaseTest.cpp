@@ -8,7 +8,7 @@
 #include <new>
 
 #include "DesOracle.h"
-#include "cipher/Des.h"
+#include "cipher/des/Des.h"
 #include "platform/rtl/FilePipeline.h"
 
 namespace morvane::test {

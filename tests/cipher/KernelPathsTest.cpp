@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "ByteArray.h"
-#include "cipher/Blowfish.h"
+#include "cipher/blowfish/Blowfish.h"
 #include "cipher/CpuLevel.h"
-#include "cipher/Idea.h"
-#include "cipher/Rc5.h"
+#include "cipher/idea/Idea.h"
+#include "cipher/rc5/Rc5.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ByteArray.h"
-#include "cipher/Blowfish.h"
+#include "cipher/blowfish/Blowfish.h"
 #include "cipher/Registry.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"

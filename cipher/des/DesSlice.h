@@ -4,8 +4,8 @@
 // transpose, word b holding bit b of every block; DES then becomes a
 // fixed circuit on those words: the permutations are only a choice of
 // which word to read, the S-boxes are the gate circuits of
-// cipher/DesSboxes.h, and a round key bit is an all-ones or all-zeros mask
-// XORed into a word. The kernel is written once over a lane type V
+// cipher/des/DesSboxes.h, and a round key bit is an all-ones or all-zeros
+// mask XORed into a word. The kernel is written once over a lane type V
 // (std::uint64_t, or a GCC vector of 64-bit lanes, one 64-block group per
 // lane); each translation unit that includes this header compiles it for
 // its own instruction set, so everything here has internal linkage.
@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cipher/DesSboxes.h"
-#include "cipher/DesSliceKernels.h"
-#include "cipher/DesTables.h"
+#include "cipher/des/DesSboxes.h"
+#include "cipher/des/DesDispatch.h"
+#include "cipher/des/DesStandard.h"
 
 namespace morvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "cipher/BlowfishTables.h"
+#include "cipher/blowfish/BlowfishTables.h"
 
 namespace morvane {
 

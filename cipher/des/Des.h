@@ -3,9 +3,9 @@
 // The key is the first eight characters of Key as their byte codes, zero
 // filled when shorter; the low bit of each byte is the unused parity bit.
 // Runs of ECB blocks (and so CBC and CFB decryption) go through bitsliced
-// DES, 64 to 512 blocks at a time by processor (cipher/DesSlice.h); single
-// blocks and the serial CBC and CFB encryption through table-driven DES
-// (cipher/DesTable.h). Both give the bytes of the standard.
+// DES, 64 to 512 blocks at a time by processor (cipher/des/DesSlice.h);
+// single blocks and the serial CBC and CFB encryption through table-driven
+// DES (cipher/des/DesTableRounds.h). Both give the bytes of the standard.
 #pragma once
 
 #include <cstdint>

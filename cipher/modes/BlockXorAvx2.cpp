@@ -1,7 +1,7 @@
 // The exclusive-or of two byte runs, 64 bytes a step in AVX2 registers.
 #include <immintrin.h>
 
-#include "cipher/XorKernels.h"
+#include "cipher/modes/BlockXorDispatch.h"
 
 namespace morvane {
 

@@ -1,9 +1,9 @@
 // RC5-32 eight blocks to a vector in AVX2, rotations by vpsllvd and
-// vpsrlvd (cipher/Rc5Lanes.h has the rounds).
+// vpsrlvd (cipher/rc5/Rc5Lanes.h has the rounds).
 #include <immintrin.h>
 
-#include "cipher/Rc5Kernels.h"
-#include "cipher/Rc5Lanes.h"
+#include "cipher/rc5/Rc5Dispatch.h"
+#include "cipher/rc5/Rc5Lanes.h"
 
 namespace morvane {
 

@@ -1,11 +1,11 @@
 // RC5-32 sixteen blocks to a vector in AVX-512: the lanes of the AVX2
 // kernel on registers twice as wide, the rotations done by vprolvd and
-// vprorvd, which take the amount modulo 32 themselves (cipher/Rc5Lanes.h
+// vprorvd, which take the amount modulo 32 themselves (cipher/rc5/Rc5Lanes.h
 // has the rounds).
 #include <immintrin.h>
 
-#include "cipher/Rc5Kernels.h"
-#include "cipher/Rc5Lanes.h"
+#include "cipher/rc5/Rc5Dispatch.h"
+#include "cipher/rc5/Rc5Lanes.h"
 
 namespace morvane {
 

@@ -1,12 +1,12 @@
-#include "cipher/Rc5.h"
+#include "cipher/rc5/Rc5.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "cipher/ByteOrder.h"
-#include "cipher/Chaining.h"
+#include "cipher/modes/Chaining.h"
 #include "cipher/CpuLevel.h"
-#include "cipher/Rc5Kernels.h"
+#include "cipher/rc5/Rc5Dispatch.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {

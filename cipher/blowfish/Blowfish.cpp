@@ -1,12 +1,12 @@
-#include "cipher/Blowfish.h"
+#include "cipher/blowfish/Blowfish.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "cipher/BlowfishKernels.h"
-#include "cipher/BlowfishTables.h"
+#include "cipher/blowfish/BlowfishDispatch.h"
+#include "cipher/blowfish/BlowfishTables.h"
 #include "cipher/ByteOrder.h"
-#include "cipher/Chaining.h"
+#include "cipher/modes/Chaining.h"
 #include "cipher/CpuLevel.h"
 #include "platform/rtl/WipeMemory.h"
 

@@ -6,7 +6,7 @@
 // for the next one after S[y] is written (y may be x + 1) and before S[x]
 // is; x runs from a multiple of 8, so x + 0 to x + 7 are offsets from one
 // register, and xn (x + 1) wraps as a byte before the last step.
-#include "cipher/Rc4Kernels.h"
+#include "cipher/rc4/Rc4Dispatch.h"
 
 namespace morvane {
 

@@ -1,13 +1,13 @@
-#include "cipher/Des.h"
+#include "cipher/des/Des.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "cipher/Chaining.h"
+#include "cipher/modes/Chaining.h"
 #include "cipher/CpuLevel.h"
-#include "cipher/DesSliceKernels.h"
-#include "cipher/DesTable.h"
+#include "cipher/des/DesDispatch.h"
+#include "cipher/des/DesTableRounds.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
@@ -24,7 +24,7 @@ inline std::uint64_t BigEndian(std::uint64_t v) {
 }
 
 // A block, eight bytes copied into a word in host order, into the rounds
-// and out of them (cipher/DesTable.h).
+// and out of them (cipher/des/DesTableRounds.h).
 inline std::uint64_t EnterBlock(std::uint64_t v) {
     v = BigEndian(v);
     return des::Enter(static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v));
@@ -151,7 +151,7 @@ void TDES::Blocks(std::uint8_t* data, std::size_t count, bool decrypt) const {
 void TDES::EncipherBlocks(std::uint8_t* data, std::size_t count) { Blocks(data, count, false); }
 void TDES::DecipherBlocks(std::uint8_t* data, std::size_t count) { Blocks(data, count, true); }
 
-// Serial CBC and CFB keep the chain inside the rounds (cipher/Chaining.h):
+// Serial CBC and CFB keep the chain inside the rounds (cipher/modes/Chaining.h):
 // the permutations around them are then off the path from block to block.
 void TDES::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
     ChainCBC(

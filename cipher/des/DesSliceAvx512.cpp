@@ -1,7 +1,7 @@
 // Bitsliced DES in AVX-512 registers, 512 blocks a batch (eight 64-block
 // groups side by side); compiled with AVX-512 enabled and called only where
 // the processor has it. The same kernel as the AVX2 one, twice as wide.
-#include "cipher/DesSlice.h"
+#include "cipher/des/DesSlice.h"
 
 namespace morvane {
 

@@ -5,8 +5,8 @@
 // together, since each round is a chain of dependent table loads.
 #include <immintrin.h>
 
-#include "cipher/BlowfishKernels.h"
-#include "cipher/Chaining.h"
+#include "cipher/blowfish/BlowfishDispatch.h"
+#include "cipher/modes/Chaining.h"
 
 namespace morvane {
 

@@ -54,9 +54,9 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-class FilePipelinePaths : public testing::TestWithParam<Case> {};
+class ThreadedFilePass : public testing::TestWithParam<Case> {};
 
-TEST_P(FilePipelinePaths, AnyThreadsGiveTheBytesOfAChunkByChunkPass) {
+TEST_P(ThreadedFilePass, AnyThreadsGiveTheBytesOfAChunkByChunkPass) {
     const auto& [info, mode] = GetParam();
     constexpr std::size_t Buffer = TFilePipeline::DefaultBufferSize;
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
@@ -94,7 +94,7 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return std::string(info.param.cipher->Name) + "_" + modes[info.param.mode];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCipherAndMode, FilePipelinePaths, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryCipherAndMode, ThreadedFilePass, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
 }  // namespace morvane::test

@@ -2,7 +2,7 @@
 // called only where the processor has it.
 #include <immintrin.h>
 
-#include "cipher/IdeaLanes.h"
+#include "cipher/idea/IdeaLanes.h"
 
 namespace morvane {
 

@@ -3,7 +3,7 @@
 // AVX2 file (IdeaAvx2.cpp) on registers twice as wide.
 #include <immintrin.h>
 
-#include "cipher/IdeaLanes.h"
+#include "cipher/idea/IdeaLanes.h"
 
 namespace morvane {
 

@@ -14,7 +14,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "cipher/DesTables.h"
+#include "cipher/des/DesStandard.h"
 
 namespace morvane::des {
 

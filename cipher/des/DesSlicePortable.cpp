@@ -1,5 +1,5 @@
 // Bitsliced DES on 64-bit words, 64 blocks a batch, for any processor.
-#include "cipher/DesSlice.h"
+#include "cipher/des/DesSlice.h"
 
 namespace morvane {
 

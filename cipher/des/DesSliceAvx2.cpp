@@ -1,7 +1,7 @@
 // Bitsliced DES in AVX2 registers, 256 blocks a batch (four 64-block groups
 // side by side); compiled with AVX2 enabled and called only where the
 // processor has it.
-#include "cipher/DesSlice.h"
+#include "cipher/des/DesSlice.h"
 
 namespace morvane {
 

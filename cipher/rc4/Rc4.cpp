@@ -1,11 +1,11 @@
-#include "cipher/Rc4.h"
+#include "cipher/rc4/Rc4.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
 #include "cipher/CpuLevel.h"
-#include "cipher/Rc4Kernels.h"
+#include "cipher/rc4/Rc4Dispatch.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {

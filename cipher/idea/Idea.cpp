@@ -1,4 +1,4 @@
-#include "cipher/Idea.h"
+#include "cipher/idea/Idea.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,9 +8,9 @@
 #endif
 
 #include "cipher/ByteOrder.h"
-#include "cipher/Chaining.h"
+#include "cipher/modes/Chaining.h"
 #include "cipher/CpuLevel.h"
-#include "cipher/IdeaLanes.h"
+#include "cipher/idea/IdeaLanes.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {

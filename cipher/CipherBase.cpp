@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cipher/CpuLevel.h"
+#include "cipher/Dispatch.h"
 #include "cipher/modes/BlockXorDispatch.h"
 #include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/Hardening.h"
@@ -258,21 +258,10 @@ namespace {
 
 constexpr std::size_t PieceBytes = 4096;
 
-// dst[i] ^= src[i] for n bytes, in AVX2 where the level allows, then a
-// word at a time; the two do not overlap.
-inline void XorInto(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src, std::size_t n) {
-    std::size_t i = 0;
-#if defined(MORVANE_X86_KERNELS)
-    if (CpuLevel() >= TCpuLevel::Avx2) i = XorIntoAvx2(dst, src, n);
-#endif
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, dst + i, 8);
-        std::memcpy(&b, src + i, 8);
-        a ^= b;
-        std::memcpy(dst + i, &a, 8);
-    }
-    for (; i < n; ++i) dst[i] ^= src[i];
+// dst[i] ^= src[i] for n bytes (cipher/modes/BlockXorDispatch.h); the two
+// do not overlap.
+inline void XorInto(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+    Widest<BlockXorKernels>().Run(dst, src, n);
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // The product is baseline x86-64: each vector kernel lives in a file of its
 // own, compiled with that level's target flags, and is called only when the
 // processor (and the operating system, for the wider registers) has the
-// level. Every kernel has a portable fallback. Tests and benchmarks can
-// hold the level lower to exercise each path; so can the environment
-// variable MORVANE_CPU_LEVEL (portable, avx2 or avx512).
+// level. Every kernel has a portable fallback; a cipher picks among its
+// kernels through cipher/Dispatch.h. Tests and benchmarks can hold the
+// level lower to exercise each path; so can the environment variable
+// MORVANE_CPU_LEVEL (portable, avx2 or avx512).
 #pragma once
 
 #include <cstdint>

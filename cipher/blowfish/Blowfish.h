@@ -40,13 +40,6 @@ protected:
 private:
     void InitTables();
     void KeySchedule();  // 521 encipherments over the tables, Key mixed into P first
-    std::uint32_t F(std::uint32_t x) const;
-    void EncipherHalves(std::uint32_t& xl, std::uint32_t& xr) const;
-    void DecipherHalves(std::uint32_t& xl, std::uint32_t& xr) const;
-    std::uint64_t EncipherWord(std::uint64_t block) const;  // a block as Chaining.h holds it
-    static constexpr std::size_t BatchLanes = 8;
-    template <std::size_t Lanes, bool Encipher>
-    void CipherLanes(std::uint8_t* data) const;  // Lanes whole blocks in place
 
     std::uint32_t PArray[18];
     std::uint32_t SBoxes[4][256];

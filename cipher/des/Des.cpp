@@ -1,13 +1,13 @@
 #include "cipher/des/Des.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-#include "cipher/modes/Chaining.h"
-#include "cipher/CpuLevel.h"
+#include "cipher/ByteOrder.h"
+#include "cipher/Dispatch.h"
 #include "cipher/des/DesDispatch.h"
 #include "cipher/des/DesTableRounds.h"
+#include "cipher/modes/Chaining.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
@@ -16,70 +16,23 @@ namespace {
 
 inline std::uint8_t GetBit(const std::uint8_t* bytes, int n) { return (bytes[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1; }
 
-// The eight bytes of a block as the chaining loops hand them over (copied
-// into a word in host order), as a big-endian word: first byte on top.
-inline std::uint64_t BigEndian(std::uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
-    return v;
-}
-
-// A block, eight bytes copied into a word in host order, into the rounds
-// and out of them (cipher/des/DesTableRounds.h).
+// A block, eight bytes copied into a word in host order as the chaining
+// loops hand it over, into the rounds and out of them
+// (cipher/des/DesTableRounds.h); the rounds take it first byte on top.
 inline std::uint64_t EnterBlock(std::uint64_t v) {
-    v = BigEndian(v);
+    v = BigEndian64(v);
     return des::Enter(static_cast<std::uint32_t>(v >> 32), static_cast<std::uint32_t>(v));
 }
 
 inline std::uint64_t LeaveBlock(std::uint64_t v) {
     std::uint32_t hi, lo;
     des::Leave(v, hi, lo);
-    return BigEndian(std::uint64_t{hi} << 32 | lo);
+    return BigEndian64(std::uint64_t{hi} << 32 | lo);
 }
 
 template <bool Decrypt>
 inline void TableBlock(std::uint8_t* block, const des::TableKeys& keys) {
     StoreBlock(block, LeaveBlock(des::Rounds<Decrypt>(EnterBlock(LoadBlock(block)), keys)));
-}
-
-// A bitsliced kernel and its batch. The end of a run that fills no whole
-// batch goes through one batch filled up with zero blocks when it has at
-// least partialFrom blocks; a shorter one goes on to the level below, and
-// past the lowest to the table rounds. On Zen 3 a batch of either the
-// portable or the AVX2 kernel costs as much as 12 to 13 blocks of table
-// rounds; the AVX-512 kernel leaves the ends that one AVX2 batch can take
-// to that one.
-struct TSliceLevel {
-    TDesSliceKernel run;
-    std::size_t blocks;
-    std::size_t partialFrom;
-};
-
-constexpr TSliceLevel PortableLevel{DesSlicePortable, 64, 13};
-#if defined(MORVANE_X86_KERNELS)
-constexpr TSliceLevel Avx2Level{DesSliceAvx2, 256, 13};
-#endif
-#if defined(MORVANE_X86_KERNELS)
-constexpr TSliceLevel Avx512Level{DesSliceAvx512, 512, 257};
-#endif
-
-// The levels to try, widest first, for the running processor.
-std::size_t SliceLevels(const TSliceLevel* (&levels)[3]) {
-    std::size_t n = 0;
-    switch (CpuLevel()) {
-        case TCpuLevel::Avx512:
-#if defined(MORVANE_X86_KERNELS)
-            levels[n++] = &Avx512Level;
-#endif
-            [[fallthrough]];
-        case TCpuLevel::Avx2:
-#if defined(MORVANE_X86_KERNELS)
-            levels[n++] = &Avx2Level;
-            break;
-#endif
-            [[fallthrough]];
-        case TCpuLevel::Portable: levels[n++] = &PortableLevel; break;
-    }
-    return n;
 }
 
 }  // namespace
@@ -127,19 +80,19 @@ void TDES::SetupKey() {
 void TDES::EncipherBlock() { TableBlock<false>(BlockBuffer, SubKeys); }
 void TDES::DecipherBlock() { TableBlock<true>(BlockBuffer, SubKeys); }
 
+// Down the bitsliced levels the processor allows, widest first, then the
+// table rounds (cipher/des/DesDispatch.h).
 void TDES::Blocks(std::uint8_t* data, std::size_t count, bool decrypt) const {
-    const TSliceLevel* levels[3];
-    const std::size_t n = SliceLevels(levels);
-    for (std::size_t i = 0; i < n && count > 0; ++i) {
-        const TSliceLevel& level = *levels[i];
-        const std::size_t batches = count / level.blocks;
-        level.run(data, batches, SliceKeys, decrypt);
-        data += 8 * level.blocks * batches;
-        count -= level.blocks * batches;
-        if (count >= level.partialFrom) {
-            alignas(64) std::uint8_t batch[8 * 512] = {};
+    for (const TDesSliceLevel& level : Runnable<DesSliceLevels>()) {
+        if (count == 0) return;
+        const std::size_t batches = count / level.Blocks;
+        level.Run(data, batches, SliceKeys, decrypt);
+        data += 8 * level.Blocks * batches;
+        count -= level.Blocks * batches;
+        if (count >= level.PartialFrom) {
+            alignas(64) std::uint8_t batch[8 * DesMaxSliceBlocks] = {};
             std::memcpy(batch, data, 8 * count);
-            level.run(batch, 1, SliceKeys, decrypt);
+            level.Run(batch, 1, SliceKeys, decrypt);
             std::memcpy(data, batch, 8 * count);
             return;
         }

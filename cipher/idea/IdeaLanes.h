@@ -1,13 +1,15 @@
-// IDEA on many blocks side by side, one 16-bit vector lane per block, for
-// the ECB runs of TIDEA. The kernel is written once over a vector type V;
-// each translation unit that includes this header gives it the vector
-// instructions it is compiled for (SSE2 in Idea.cpp, AVX2 in
-// IdeaAvx2.cpp), so everything here has internal linkage.
+// IdeaLanes: IDEA on many blocks side by side, one 16-bit vector lane per
+// block, for the ECB runs of TIDEA. The kernel is written once over a
+// vector type V; each translation unit that includes this header gives it
+// the vector instructions it is compiled for (SSE2 in Idea.cpp, AVX2 in
+// IdeaAvx2.cpp, AVX-512 in IdeaAvx512.cpp), so everything here has
+// internal linkage.
 //
-// V provides: a type T of 128-bit groups (one, two or four), each holding
-// two blocks; Load(p, row)/Store(p, row, v) for row 0 to 3 of Blocks blocks
-// at p; the 16-bit lane operations named below; Unpack* within each 128-bit
-// group.
+// V is one of the 16-bit lane adapters of cipher/simd/ (its type T of
+// 128-bit groups, one, two or four, each holding two blocks, and the lane
+// operations named below, the unpacks within each 128-bit group) with two
+// more: Load(p, row)/Store(p, row, v) for row 0 to 3 of the Blocks blocks
+// at p.
 #pragma once
 
 #include <cstddef>
@@ -98,14 +100,3 @@ inline void IdeaLanes(std::uint8_t* blocks, const std::uint16_t* k) {
 }  // namespace
 }  // namespace morvane
 
-namespace morvane {
-
-// The vector kernels, each in a file of its own compiled for its level
-// (IdeaAvx2.cpp, IdeaAvx512.cpp), built where MORVANE_X86_KERNELS is
-// defined and called only where CpuLevel() allows. Each takes the longest
-// run from the start of `data` that its lanes cover and returns how many
-// blocks it took.
-std::size_t IdeaBlocksAvx2(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);
-std::size_t IdeaBlocksAvx512(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);
-
-}  // namespace morvane

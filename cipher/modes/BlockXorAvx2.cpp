@@ -5,7 +5,7 @@
 
 namespace morvane {
 
-std::size_t XorIntoAvx2(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+void BlockXorAvx2(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
     std::size_t i = 0;
     for (; i + 64 <= n; i += 64) {
         __m256i* const d = reinterpret_cast<__m256i*>(dst + i);
@@ -15,7 +15,7 @@ std::size_t XorIntoAvx2(std::uint8_t* dst, const std::uint8_t* src, std::size_t 
         _mm256_storeu_si256(d, a);
         _mm256_storeu_si256(d + 1, b);
     }
-    return i;
+    BlockXorPortable(dst + i, src + i, n - i);
 }
 
 }  // namespace morvane

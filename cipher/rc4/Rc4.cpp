@@ -1,10 +1,10 @@
 #include "cipher/rc4/Rc4.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "cipher/CpuLevel.h"
+#include "cipher/ByteOrder.h"
+#include "cipher/Dispatch.h"
 #include "cipher/rc4/Rc4Dispatch.h"
 #include "platform/rtl/WipeMemory.h"
 
@@ -55,6 +55,26 @@ inline std::uint32_t Step(std::uint32_t* s, std::uint32_t x, std::uint32_t ahead
 
 }  // namespace
 
+// Eight steps at a time take x to x + 7 with no wrap, as offsets from one
+// register.
+void Rc4BlocksPortable(std::uint32_t* s, std::uint32_t& x, std::uint32_t& y, std::uint32_t& sx, const std::uint8_t* in,
+                       std::uint8_t* out, std::size_t blocks) {
+    std::uint32_t rx = x, ry = y, rsx = sx;
+    for (std::size_t n = 0; n < 8 * blocks; n += 8) {
+        std::uint64_t k = 0;
+        for (std::uint32_t b = 0; b < 7; ++b) k |= std::uint64_t{Step(s, rx + b, rx + b + 1, ry, rsx)} << (8 * b);
+        k |= std::uint64_t{Step(s, rx + 7, (rx + 8) & 0xff, ry, rsx)} << 56;
+        rx = (rx + 8) & 0xff;
+        std::uint64_t d;
+        std::memcpy(&d, in + n, 8);
+        d ^= LittleEndian64(k);
+        std::memcpy(out + n, &d, 8);
+    }
+    x = rx;
+    y = ry;
+    sx = rsx;
+}
+
 void TRC4::EncryptData() { Generate(DataBuffer, OutputPointer, InputLength()); }
 
 void TRC4::StreamRun(bool, std::uint8_t* data, std::size_t length) { Generate(data, data, length); }
@@ -74,29 +94,12 @@ void TRC4::Generate(const std::uint8_t* in, std::uint8_t* out, std::size_t lengt
         return k;
     };
 
-    // Single steps until x is a multiple of 8; from there eight steps at a
-    // time take x to x + 7 with no wrap, as offsets from one register. On
-    // x86-64 the assembly loop takes those runs, unless the level is held at
-    // portable: that keeps the plain loop, the one other processors run.
+    // Single steps until x is a multiple of 8, then runs of eight through
+    // the kernel of the level (cipher/rc4/Rc4Dispatch.h), then the rest.
     for (; n < length && x % 8 != 0; ++n) out[n] = static_cast<std::uint8_t>(in[n] ^ single());
-#if defined(MORVANE_X86_KERNELS)
-    if (CpuLevel() != TCpuLevel::Portable) {
-        const std::size_t blocks = (length - n) / 8;
-        Rc4BlocksX86(s, x, y, sx, in + n, out + n, blocks);
-        n += 8 * blocks;
-    }
-#endif
-    for (; n + 8 <= length; n += 8) {
-        std::uint64_t k = 0;
-        for (std::uint32_t b = 0; b < 7; ++b) k |= std::uint64_t{Step(s, x + b, x + b + 1, y, sx)} << (8 * b);
-        k |= std::uint64_t{Step(s, x + 7, (x + 8) & 0xff, y, sx)} << 56;
-        x = (x + 8) & 0xff;
-        if constexpr (std::endian::native == std::endian::big) k = __builtin_bswap64(k);
-        std::uint64_t d;
-        std::memcpy(&d, in + n, 8);
-        d ^= k;
-        std::memcpy(out + n, &d, 8);
-    }
+    const std::size_t blocks = (length - n) / 8;
+    Widest<Rc4Kernels>().Run(s, x, y, sx, in + n, out + n, blocks);
+    n += 8 * blocks;
     for (; n < length; ++n) out[n] = static_cast<std::uint8_t>(in[n] ^ single());
     IndexX = static_cast<std::uint8_t>(x - 1);
     IndexY = static_cast<std::uint8_t>(y);

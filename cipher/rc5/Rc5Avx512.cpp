@@ -2,17 +2,15 @@
 // kernel on registers twice as wide, the rotations done by vprolvd and
 // vprorvd, which take the amount modulo 32 themselves (cipher/rc5/Rc5Lanes.h
 // has the rounds).
-#include <immintrin.h>
-
 #include "cipher/rc5/Rc5Dispatch.h"
 #include "cipher/rc5/Rc5Lanes.h"
+#include "cipher/simd/Avx512.h"
 
 namespace morvane {
 
 namespace {
 
-struct Avx512 {
-    using T = __m512i;
+struct Rc5Avx512 : Avx512Lanes32 {
     static constexpr std::size_t Lanes = 16;
 
     // Sixteen blocks (two vectors of eight) to the A words and the B words;
@@ -28,12 +26,6 @@ struct Avx512 {
         _mm512_storeu_ps(p, _mm512_unpacklo_ps(fa, fb));
         _mm512_storeu_ps(p + 64, _mm512_unpackhi_ps(fa, fb));
     }
-    static T Set1(std::uint32_t w) { return _mm512_set1_epi32(static_cast<int>(w)); }
-    static T Add(T a, T b) { return _mm512_add_epi32(a, b); }
-    static T Sub(T a, T b) { return _mm512_sub_epi32(a, b); }
-    static T Xor(T a, T b) { return _mm512_xor_si512(a, b); }
-    static T Rol(T x, T n) { return _mm512_rolv_epi32(x, n); }
-    static T Ror(T x, T n) { return _mm512_rorv_epi32(x, n); }
 };
 
 // Four vectors (64 blocks) at a time.
@@ -42,11 +34,11 @@ constexpr std::size_t Wide = 4;
 }  // namespace
 
 std::size_t Rc5EncipherAvx512(std::uint8_t* data, std::size_t count, const std::uint32_t* s, unsigned rounds) {
-    return Rc5Lanes<Avx512, Wide, true>(data, count, s, rounds);
+    return Rc5Lanes<Rc5Avx512, Wide, true>(data, count, s, rounds);
 }
 
 std::size_t Rc5DecipherAvx512(std::uint8_t* data, std::size_t count, const std::uint32_t* s, unsigned rounds) {
-    return Rc5Lanes<Avx512, Wide, false>(data, count, s, rounds);
+    return Rc5Lanes<Rc5Avx512, Wide, false>(data, count, s, rounds);
 }
 
 }  // namespace morvane

@@ -36,6 +36,7 @@ void TCrypto::Encrypt(bool KeepSetup) { Run(true, KeepSetup); }
 void TCrypto::Decrypt(bool KeepSetup) { Run(false, KeepSetup); }
 
 void TCrypto::Run(bool encrypt, bool KeepSetup) {
+    CpuLevel();  // refuses a MORVANE_CPU_LEVEL that names no level, before any work
     FEncrypting = encrypt;
     const bool chained = (FCipherMode == CBCMode || FCipherMode == CFBMode) && BlockSize != 0;
     if (!KeepSetup) {

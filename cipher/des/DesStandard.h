@@ -1,7 +1,7 @@
-// The tables of FIPS 46-3 that DES is made of, shared by the table-driven
-// transform, the bitsliced kernels and the key schedule. Bits are numbered
-// from 1, as the standard numbers them: bit 1 is the most significant bit
-// of the first byte.
+// DesStandard: the tables of FIPS 46-3 that DES is made of, shared by the
+// table-driven rounds, the bitsliced kernels and the key schedule. Bits
+// are numbered from 1, as the standard numbers them: bit 1 is the most
+// significant bit of the first byte.
 #pragma once
 
 #include <cstdint>

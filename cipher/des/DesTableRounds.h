@@ -1,4 +1,5 @@
-// Table-driven DES on one block at a time: the transform behind TDES's
+// DesTableRounds: table-driven DES on one block at a time, from the
+// standard's tables (DesStandard.h): the transform behind TDES's
 // single-block slots, its serial CBC and CFB encryption and the ends of ECB
 // runs too short for the bitsliced kernels.
 //

@@ -42,14 +42,16 @@ std::size_t BlowfishDecipherAvx2(std::uint8_t* data, std::size_t count, const st
 
 void BlowfishCBCAvx2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
                      TBlowfishBoxes s) {
-    ChainCBC2(data, count, reg,
-              [p, s](std::uint32_t& w0, std::uint32_t& w1) { BlowfishEncipherWords<BlowfishBextrIndex>(w0, w1, p, s); });
+    ChainCBC2(data, count, reg, [p, s](std::uint32_t& w0, std::uint32_t& w1) {
+        BlowfishEncipherWords<BlowfishBextrIndex>(w0, w1, p, s);
+    });
 }
 
 void BlowfishCFBAvx2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
                      TBlowfishBoxes s) {
-    ChainCFB2(data, count, reg,
-              [p, s](std::uint32_t& w0, std::uint32_t& w1) { BlowfishEncipherWords<BlowfishBextrIndex>(w0, w1, p, s); });
+    ChainCFB2(data, count, reg, [p, s](std::uint32_t& w0, std::uint32_t& w1) {
+        BlowfishEncipherWords<BlowfishBextrIndex>(w0, w1, p, s);
+    });
 }
 
 }  // namespace morvane

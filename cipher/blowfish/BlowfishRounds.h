@@ -35,8 +35,8 @@ template <class V>
 // on return l and r hold the output halves. The subkey goes into a half
 // before F is ready, off the chain.
 template <class V, std::size_t N, bool Encipher>
-[[gnu::always_inline]] inline void BlowfishRounds(typename V::T (&l)[N], typename V::T (&r)[N],
-                                                  const std::uint32_t* p, TBlowfishBoxes s) {
+[[gnu::always_inline]] inline void BlowfishRounds(typename V::T (&l)[N], typename V::T (&r)[N], const std::uint32_t* p,
+                                                  TBlowfishBoxes s) {
     using T = typename V::T;
     const T first = V::Key(p[Encipher ? 0 : 17]);
     for (std::size_t b = 0; b < N; ++b) l[b] = V::Xor(l[b], first);

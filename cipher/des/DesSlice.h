@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cipher/des/DesSboxes.h"
 #include "cipher/des/DesDispatch.h"
+#include "cipher/des/DesSboxes.h"
 #include "cipher/des/DesStandard.h"
 
 namespace morvane {

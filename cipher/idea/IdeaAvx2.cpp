@@ -32,7 +32,8 @@ constexpr int Groups = 4;
 
 std::size_t IdeaBlocksAvx2(std::uint8_t* data, std::size_t count, const std::uint16_t* keys) {
     std::size_t i = 0;
-    for (; i + Groups * IdeaAvx2::Blocks <= count; i += Groups * IdeaAvx2::Blocks) IdeaLanes<IdeaAvx2, Groups>(data + 8 * i, keys);
+    for (; i + Groups * IdeaAvx2::Blocks <= count; i += Groups * IdeaAvx2::Blocks)
+        IdeaLanes<IdeaAvx2, Groups>(data + 8 * i, keys);
     for (; i + IdeaAvx2::Blocks <= count; i += IdeaAvx2::Blocks) IdeaLanes<IdeaAvx2, 1>(data + 8 * i, keys);
     return i;
 }

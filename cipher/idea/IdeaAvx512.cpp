@@ -37,7 +37,8 @@ struct IdeaAvx512 : Avx512Lanes16 {
 // both groups' words and their temporaries.
 std::size_t IdeaBlocksAvx512(std::uint8_t* data, std::size_t count, const std::uint16_t* keys) {
     std::size_t i = 0;
-    for (; i + 2 * IdeaAvx512::Blocks <= count; i += 2 * IdeaAvx512::Blocks) IdeaLanes<IdeaAvx512, 2>(data + 8 * i, keys);
+    for (; i + 2 * IdeaAvx512::Blocks <= count; i += 2 * IdeaAvx512::Blocks)
+        IdeaLanes<IdeaAvx512, 2>(data + 8 * i, keys);
     for (; i + IdeaAvx512::Blocks <= count; i += IdeaAvx512::Blocks) IdeaLanes<IdeaAvx512, 1>(data + 8 * i, keys);
     return i;
 }

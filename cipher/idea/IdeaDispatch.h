@@ -15,8 +15,8 @@ namespace morvane {
 using TIdeaRun = std::size_t (*)(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);
 
 std::size_t IdeaBlocksPortable(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);  // Idea.cpp
-std::size_t IdeaBlocksAvx2(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);     // IdeaAvx2.cpp
-std::size_t IdeaBlocksAvx512(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);   // IdeaAvx512.cpp
+std::size_t IdeaBlocksAvx2(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);      // IdeaAvx2.cpp
+std::size_t IdeaBlocksAvx512(std::uint8_t* data, std::size_t count, const std::uint16_t* keys);    // IdeaAvx512.cpp
 
 constexpr TKernel<TIdeaRun> IdeaKernels[] = {
 #if defined(MORVANE_X86_KERNELS)

@@ -99,4 +99,3 @@ inline void IdeaLanes(std::uint8_t* blocks, const std::uint16_t* k) {
 
 }  // namespace
 }  // namespace morvane
-

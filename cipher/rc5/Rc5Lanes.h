@@ -21,7 +21,8 @@ namespace {
 // The A and B words of N vectors of blocks through the rounds together,
 // since each half-round waits on the one before it.
 template <class V, std::size_t N>
-[[gnu::always_inline]] inline void Rc5Encipher(typename V::T (&a)[N], typename V::T (&b)[N], const std::uint32_t* s, unsigned rounds) {
+[[gnu::always_inline]] inline void Rc5Encipher(typename V::T (&a)[N], typename V::T (&b)[N], const std::uint32_t* s,
+                                               unsigned rounds) {
     using T = typename V::T;
     for (std::size_t v = 0; v < N; ++v) {
         a[v] = V::Add(a[v], V::Set1(s[0]));
@@ -35,7 +36,8 @@ template <class V, std::size_t N>
 }
 
 template <class V, std::size_t N>
-[[gnu::always_inline]] inline void Rc5Decipher(typename V::T (&a)[N], typename V::T (&b)[N], const std::uint32_t* s, unsigned rounds) {
+[[gnu::always_inline]] inline void Rc5Decipher(typename V::T (&a)[N], typename V::T (&b)[N], const std::uint32_t* s,
+                                               unsigned rounds) {
     using T = typename V::T;
     for (std::size_t k = rounds; k >= 1; --k) {
         const T sa = V::Set1(s[2 * k]), sb = V::Set1(s[2 * k + 1]);

@@ -9,11 +9,11 @@
 
 #include "cli/Password.h"
 #include "cli/Progress.h"
-#include "exec/Wipe.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/IoCodes.h"
 #include "platform/rtl/Paths.h"
+#include "wipe/Wipe.h"
 
 namespace morvane::cli {
 

@@ -7,9 +7,9 @@
 #include "cli/Options.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "exec/Wipe.h"
 #include "job/RandomOutput.h"
 #include "platform/rtl/Hardening.h"
+#include "wipe/Wipe.h"
 
 using namespace morvane;
 using namespace morvane::cli;

@@ -1,10 +1,10 @@
 #include "job/FileJob.h"
 
-#include "exec/Wipe.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/WipeMemory.h"
+#include "wipe/Wipe.h"
 #include "xor/XorFileCipher.h"
 
 namespace morvane {

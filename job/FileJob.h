@@ -8,7 +8,7 @@
 // the read-back check runs the inverse on a fresh twin made from the cipher
 // list with the same settings.
 //
-// Before a wipe: the source must be wipeable at all (exec/Wipe's refusals
+// Before a wipe: the source must be wipeable at all (wipe/Wipe's refusals
 // come first), the output of a decryption must not look like random data
 // (what a wrong password gives) unless the caller confirms, and the output
 // must read back to the source.

@@ -1,4 +1,4 @@
-#include "exec/Wipe.h"
+#include "wipe/Wipe.h"
 
 #include <fcntl.h>
 #include <stdio.h>

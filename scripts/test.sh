@@ -19,7 +19,7 @@ ctest --preset sanitize -j "$jobs" --timeout 900
 echo "== the threaded file passes under ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target morvane_rtl_tests morvane_cipher_tests morvane_job_tests
-ctest --preset tsan -j "$jobs" --timeout 900 -R 'FilePipeline|FilePass|FileJob'
+ctest --preset tsan -j "$jobs" --timeout 900 -L threads
 
 echo "== fuzzing"
 scripts/fuzz.sh 30

@@ -1,5 +1,6 @@
 #include "job/FileJob.h"
 
+#include "cipher/Rc5.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
 #include "platform/rtl/Hardening.h"
@@ -46,8 +47,9 @@ std::function<void(std::uint64_t, std::uint64_t)> TFileJob::ForwardProgress() {
     return [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
 }
 
-void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::string& to) const {
+void TFileJob::Apply(TCrypto& cipher, const std::string& from, const std::string& to) const {
     cipher.SetInputType(SourceFile);
+    if (auto* rc5 = dynamic_cast<TRC5*>(&cipher)) rc5->SetRounds(settings_.Rounds);
     cipher.SetInputFilePath(from);
     cipher.SetOutputFilePath(to);
     cipher.SetKey(settings_.Key);
@@ -55,6 +57,11 @@ void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::st
     cipher.SetIVector(settings_.IVector);
     cipher.Threads = settings_.Threads;
     cipher.ReadOnlySource = settings_.ReadOnlySource;
+}
+
+void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
+    crypt.SetOutputFile(to);
+    crypt.SetSecurityLevel(settings_.Level);
 }
 
 // One pass on a fresh component: the whole job for the command line, the
@@ -70,8 +77,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
         crypt.SetPassword(settings_.Key);
         crypt.SetInputFile(from);
         refusals.ThrowIfRefused();
-        crypt.SetOutputFile(to);
-        crypt.SetSecurityLevel(settings_.Level);
+        Apply(crypt, to);
         crypt.OnProgress = progress;
         crypt.OutputSink = sink;
         crypt.OnOutput = watcher;
@@ -81,7 +87,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
         return;
     }
     const auto cipher = cipher_.Make(settings_.Rounds);
-    Configure(*cipher, from, to);
+    Apply(*cipher, from, to);
     cipher->OnProgress = progress;
     cipher->OutputSink = sink;
     cipher->OnOutput = watcher;
@@ -115,14 +121,16 @@ auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint
 
 }  // namespace
 
-void TFileJob::Run(TCrypto& configured) {
-    WithHooks(configured, ForwardProgress(), OutputWatcher(),
-              [&] { encrypt_ ? configured.Encrypt(false) : configured.Decrypt(false); });
+void TFileJob::Run(TCrypto& component) {
+    Apply(component, source_, output_);
+    WithHooks(component, ForwardProgress(), OutputWatcher(),
+              [&] { encrypt_ ? component.Encrypt(false) : component.Decrypt(false); });
     Finish();
 }
 
-bool TFileJob::Run(TCrypt& configured) {
-    const bool done = WithHooks(configured, ForwardProgress(), OutputWatcher(), [&] { return configured.CryptFile(); });
+bool TFileJob::Run(TCrypt& component) {
+    Apply(component, output_);
+    const bool done = WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
     if (done) Finish();
     return done;
 }

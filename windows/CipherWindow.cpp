@@ -12,15 +12,12 @@ namespace {
 constexpr int RightEdge = 319;
 }  // namespace
 
-TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window)
-    : TFileJobForm(app, window.Name),
-      window_(window),
-      info_(*FindCipher(window.Cipher)),
-      cipher_(info_.Make(DefaultRounds)) {
-    SetBounds(window.Bounds.Left, window.Bounds.Top, window.Bounds.Width, window.Bounds.Height);
-    SetCaption(QString::fromLatin1(window.Caption));
+TCipherForm::TCipherForm(TApplication& app, const TCipherFormSettings& form)
+    : TFileJobForm(app, form.Name), form_(form), info_(*FindCipher(form.Cipher)), cipher_(info_.Make(DefaultRounds)) {
+    SetBounds(form.Bounds.Left, form.Bounds.Top, form.Bounds.Width, form.Bounds.Height);
+    SetCaption(QString::fromLatin1(form.Caption));
     QWidget* c = Client();
-    const int y = window.ButtonsTop;
+    const int y = form.ButtonsTop;
     Label1 = new TLabel(c, "Label1", {15, 15, 72, 14}, "Password");
     Label2 = new TLabel(c, "Label2", {5, 55, 84, 14}, "Source File");
     Label3 = new TLabel(c, "Label3", {5, 95, 82, 14}, "Output File");
@@ -33,13 +30,13 @@ TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window)
     Button6 = new TButton(c, "Button6", {230, 5, 89, 33}, "&Clear");
     Button1 = new TButton(c, "Button1", {230, 45, 89, 33}, "Browse...");
     Button5 = new TButton(c, "Button5", {230, 85, 89, 33}, "Browse...");
-    CheckBox1 = new TCheckBox(c, "CheckBox1", window.CheckBox, "Wipe Source File");
+    CheckBox1 = new TCheckBox(c, "CheckBox1", form.CheckBox, "Wipe Source File");
     Button2 = new TButton(c, "Button2", {10, y, 89, 33}, "&Encrypt");
     Button3 = new TButton(c, "Button3", {120, y, 89, 33}, "&Decrypt");
     Button4 = new TButton(c, "Button4", {230, y, 89, 33}, "C&lose");
-    const int barLeft = window.CheckBox.Left + window.CheckBox.Width + 10;
-    ProgressBar1 = new TProgressBar(c, "ProgressBar1",
-                                    {barLeft, window.CheckBox.Top, RightEdge - barLeft, window.CheckBox.Height});
+    const int barLeft = form.CheckBox.Left + form.CheckBox.Width + 10;
+    ProgressBar1 =
+        new TProgressBar(c, "ProgressBar1", {barLeft, form.CheckBox.Top, RightEdge - barLeft, form.CheckBox.Height});
     SetTabOrder({Edit2, Edit1, Edit3, Button2, Button3, Button4, Button5, Button1, Button6, CheckBox1});
     WireControls();
 
@@ -52,8 +49,8 @@ TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window)
 TCipherForm::~TCipherForm() { StopOperation(); }
 
 void TCipherForm::FormClose() {
-    SetCaption(QString::fromLatin1(window_.Algorithm));
-    if (window_.ClearsOnClose) {
+    SetCaption(QString::fromLatin1(form_.Algorithm));
+    if (form_.ClearsOnClose) {
         Edit1->clear();
         Edit2->clear();
         Edit3->clear();
@@ -65,8 +62,8 @@ void TCipherForm::Run(bool encrypt) {
     const std::string output = PathBytes(Edit3->text());
     if (SameFile(source, output)) throw EGeneralFuckUp(SameFileMessage);
 
-    const QString algorithm = QString::fromLatin1(window_.Algorithm);
-    const QString finished = QString::fromLatin1(window_.Finished);
+    const QString algorithm = QString::fromLatin1(form_.Algorithm);
+    const QString finished = QString::fromLatin1(form_.Finished);
     SetCaption(algorithm + (encrypt ? "- Encrypting..." : "- Decrypting..."));
     TJobSettings settings;
     try {

@@ -14,8 +14,9 @@
 
 namespace morvane {
 
-// The settings in which the cipher windows differ.
-struct TCipherWindow {
+// How one cipher window differs from the others: its cipher, names,
+// captions and places.
+struct TCipherFormSettings {
     const char* Cipher;     // its name in the cipher list, "blowfish"
     const char* Name;       // the window's object name, "Form104"
     const char* Caption;    // at start
@@ -34,7 +35,7 @@ public:
     void FormClose() override;
 
 protected:
-    TCipherForm(TApplication& app, const TCipherWindow& window);
+    TCipherForm(TApplication& app, const TCipherFormSettings& form);
 
     TCrypto& Cipher() const { return *cipher_; }
     // This window's settings of a run beyond the key and the mode (RC5's
@@ -44,7 +45,7 @@ protected:
 private:
     void Run(bool encrypt) override;
 
-    const TCipherWindow& window_;
+    const TCipherFormSettings& form_;
     const TCipherInfo& info_;
     std::unique_ptr<TCrypto> cipher_;
 };

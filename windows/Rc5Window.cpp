@@ -4,7 +4,7 @@ namespace morvane {
 
 namespace {
 // How this window differs from the other cipher windows.
-const TCipherWindow Window{
+const TCipherFormSettings Window{
     "rc5",                         // cipher
     "Form106",                     // name
     "RSA RC5 Algorithm",           // caption at start

@@ -1,6 +1,5 @@
 #include "cli/Commands.h"
 
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "cli/Progress.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 #include "platform/rtl/Paths.h"
 #include "wipe/Wipe.h"
@@ -27,7 +27,7 @@ std::string RandomIVector() {
     std::string iv;
     while (iv.size() < 8) {
         unsigned char b;
-        if (::getrandom(&b, 1, 0) != 1) RaiseIoError(errno, "getrandom");
+        if (const TIoResult r = RandomFull(&b, 1); r.Error != 0) RaiseIoError(r.Error, "getrandom");
         if (b < 4 * Count) iv += Characters[b % Count];  // 248 = 4 * 62: no bias
     }
     return iv;
@@ -61,20 +61,15 @@ void CheckFiles(const Options& o) {
 // Standard output as the forward pass's output: whole writes, no temporary
 // file (a pipe or a redirection takes the bytes as they come).
 void WriteToStandardOutput(const std::uint8_t* data, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RaiseIoError(errno, "standard output");
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
+    if (const TIoResult r = WriteFull(STDOUT_FILENO, data, count); r.Error != 0)
+        RaiseIoError(r.Error, "standard output");
 }
 
 // The random IV goes to standard error before anything is written, so that
 // it cannot be lost with a run whose output would need it.
 void AnnounceIVector(const std::string& iv) {
     const std::string line = "IV: " + iv + "\n";
-    if (::write(STDERR_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    if (WriteFull(STDERR_FILENO, line.data(), line.size()).Error != 0)
         throw Exception("cannot write the IV to standard error; give --iv");
 }
 

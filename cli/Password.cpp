@@ -10,6 +10,7 @@
 
 #include "cli/Signals.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 
 namespace morvane::cli {
@@ -27,14 +28,12 @@ std::string ReadPasswordLine(int fd, const std::string& from) {
     std::string line;
     char c;
     for (;;) {
-        const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
+        const TIoResult r = ReadFull(fd, &c, 1);
+        if (r.Error != 0) {
             WipeString(line);
-            CannotRead(from, err);
+            CannotRead(from, r.Error);
         }
-        if (n == 0 || c == '\n') break;
+        if (r.Done == 0 || c == '\n') break;
         if (line.size() == MaxPasswordLine) {
             WipeString(line);
             throw Exception("the password in " + from + " is longer than " + std::to_string(MaxPasswordLine) +

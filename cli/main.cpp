@@ -9,6 +9,7 @@
 #include "cli/Usage.h"
 #include "job/RandomOutput.h"
 #include "platform/rtl/Hardening.h"
+#include "platform/rtl/IoCodes.h"
 #include "wipe/Wipe.h"
 
 using namespace morvane;
@@ -27,11 +28,11 @@ void Complain(std::string name, const std::string& message) {
     std::cerr << "morvane-cli: " << (name.empty() ? "" : name + ": ") << message << '\n';
 }
 
-// The I/O table's text, with the system's reason where the table has none
-// (codes from 1000 up carry the errno).
+// The I/O table's text, with the system's reason where the table has none.
 std::string Describe(const EInOutError& e) {
-    if (e.ErrorCode() < 1000) return e.Message();
-    return e.Message() + " (" + std::strerror(e.ErrorCode() - 1000) + ")";
+    const int err = ErrnoOfIoCode(e.ErrorCode());
+    if (err == 0) return e.Message();
+    return e.Message() + " (" + std::strerror(err) + ")";
 }
 
 int Misuse(const EUsageError& e) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/rtl/FullIo.h"
 
 namespace morvane {
 
@@ -45,11 +46,10 @@ public:
     void Drain(std::string& into) {
         char buffer[4096];
         while (fds_[0] >= 0) {
-            const ssize_t n = ::read(fds_[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
+            const TIoResult r = ReadFull(fds_[0], buffer, sizeof buffer);  // ends at EAGAIN: nothing more for now
             const std::size_t room = MaxErrorOutput - std::min(MaxErrorOutput, into.size());
-            into.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+            into.append(buffer, std::min(room, r.Done));
+            if (r.Done < sizeof buffer) return;
         }
     }
 

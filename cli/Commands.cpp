@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
 
+#include "cli/Complain.h"
 #include "cli/Password.h"
 #include "cli/Progress.h"
 #include "job/FileJob.h"
@@ -31,12 +31,6 @@ std::string RandomIVector() {
         if (b < 4 * Count) iv += Characters[b % Count];  // 248 = 4 * 62: no bias
     }
     return iv;
-}
-
-TCipherMode ModeOf(const std::string& mode) { return mode == "cbc" ? CBCMode : mode == "cfb" ? CFBMode : ECBMode; }
-
-TSecurityLevel LevelOf(const std::string& level) {
-    return level == "high" ? slHigh : level == "medium" ? slMedium : slLow;
 }
 
 // The command line wipes in this process, with the whole file read back.
@@ -83,10 +77,10 @@ void RunEncryptDecrypt(const Options& o) {
     CheckFiles(o);
 
     TJobSettings settings;
-    settings.Mode = ModeOf(o.mode);
+    settings.Mode = o.mode;
     if (settings.Mode != ECBMode) settings.IVector = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
     settings.Rounds = static_cast<std::uint8_t>(o.rounds.value_or(DefaultRounds));
-    settings.Level = LevelOf(o.level.value_or("low"));
+    settings.Level = o.level.value_or(slLow);
     settings.Threads = o.threads;
     settings.ReadOnlySource = true;  // read-only files, pipes and process substitution are sources too
     settings.Key = ReadPassword(o);
@@ -110,7 +104,7 @@ bool RunWipe(const Options& o) {
             TProgressLine progress(!o.quiet);
             WipeFile(file, 100, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
         } catch (const EWipeError& e) {
-            std::cerr << "morvane-cli: " << e.Message() << '\n';
+            Complain("", e.Message());
             allGone = false;
         }
     }

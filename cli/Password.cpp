@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 
+#include "cli/Complain.h"
 #include "cli/Signals.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FullIo.h"
@@ -107,11 +107,11 @@ void CheckKey(const Options& o, const std::string& key) {
     const std::string refusal = KeyRefusal(*o.cipher, encrypt, key.size());
     if (!refusal.empty()) throw Exception(refusal);
     if (o.quiet) return;
-    if (key.empty()) std::cerr << "morvane-cli: note: the password is empty\n";
+    if (key.empty()) Note("the password is empty");
     const std::size_t used = o.cipher->UsedKey;
     if (used != 0 && key.size() > used)
-        std::cerr << "morvane-cli: note: " << o.cipher->Title << " uses only the first " << used << " of the "
-                  << key.size() << " characters of the password\n";
+        Note(std::string(o.cipher->Title) + " uses only the first " + std::to_string(used) + " of the " +
+             std::to_string(key.size()) + " characters of the password");
 }
 
 }  // namespace

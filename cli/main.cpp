@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Complain.h"
 #include "cli/Options.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int Misused = 2;
-
-// Every diagnostic in one form: "morvane-cli: [NAME: ]message".
-void Complain(std::string name, const std::string& message) {
-    if (name == StandardInputPath) name = "standard input";
-    std::cerr << "morvane-cli: " << (name.empty() ? "" : name + ": ") << message << '\n';
-}
 
 // The I/O table's text, with the system's reason where the table has none.
 std::string Describe(const EInOutError& e) {

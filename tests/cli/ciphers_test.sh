@@ -25,4 +25,15 @@ xor_levels_differ() {
 }
 check "xor levels give different bytes" xor_levels_differ
 
+# --mode and --level reach the component as the mode and level they name.
+each_mode_its_own() {
+  make_source 1001
+  local m l
+  for m in ecb cbc cfb; do run 0 encrypt -q -c des -m "$m" --iv 'vector!!' --password-file pw src "$m" || return 1; done
+  for l in low medium high; do run 0 encrypt -q -c xor -l "$l" --password-file pw src "$l" || return 1; done
+  [ "$(stat -c %s ecb)" -eq 1008 ] && [ "$(stat -c %s cbc)" -eq 1008 ] && [ "$(stat -c %s cfb)" -eq 1001 ] &&
+    ! cmp -s ecb cbc && ! cmp -s low medium && ! cmp -s medium high
+}
+check "each mode and level gives its own bytes" each_mode_its_own
+
 finish

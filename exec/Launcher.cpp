@@ -69,7 +69,9 @@ int ExitStatusOf(int waitStatus) {
 // The launcher's start error codes and their texts; every code not listed
 // reads "File Not Found".
 const char* StartErrorMessage(int code) {
+    // Codes 12 and 13, and 10 and 15, have the same text.
     // clang-format off
+    // NOLINTBEGIN(bugprone-branch-clone): a table, not logic
     switch (code) {
         case 0:  return "Out Of Memory";
         case 3:  return "Path Not Found";
@@ -88,6 +90,7 @@ const char* StartErrorMessage(int code) {
         case 21: return "Program Requires 32-bit Extensions";
         default: return "File Not Found";
     }
+    // NOLINTEND(bugprone-branch-clone)
     // clang-format on
 }
 

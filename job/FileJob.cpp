@@ -13,12 +13,8 @@ namespace morvane {
 TJobSettings::~TJobSettings() { WipeString(Key); }
 
 TFileJob::TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output,
-                   TJobSettings settings)
-    : cipher_(cipher),
-      encrypt_(encrypt),
-      source_(std::move(source)),
-      output_(std::move(output)),
-      settings_(std::move(settings)) {
+                   const TJobSettings& settings)
+    : cipher_(cipher), encrypt_(encrypt), source_(std::move(source)), output_(std::move(output)), settings_(settings) {
     LockMemory(settings_.Key.data(), settings_.Key.capacity());
 }
 
@@ -105,10 +101,10 @@ namespace {
 // Runs `pass` with the job's hooks on the caller's component, and takes
 // them off again whatever happens.
 template <class Component, class Pass>
-auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint64_t)> progress, TByteSink watcher,
-               Pass pass) {
-    component.OnProgress = std::move(progress);
-    component.OnOutput = std::move(watcher);
+auto WithHooks(Component& component, const std::function<void(std::uint64_t, std::uint64_t)>& progress,
+               const TByteSink& watcher, Pass pass) {
+    component.OnProgress = progress;
+    component.OnOutput = watcher;
     struct Unhook {
         Component& c;
         ~Unhook() {

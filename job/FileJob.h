@@ -55,7 +55,8 @@ public:
 
 class TFileJob {
 public:
-    TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output, TJobSettings settings);
+    TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output,
+             const TJobSettings& settings);
     ~TFileJob();
     TFileJob(const TFileJob&) = delete;
     TFileJob& operator=(const TFileJob&) = delete;

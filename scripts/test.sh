@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the release build's
+# Installs what is missing, builds, checks the format, clang-tidy and
+# shellcheck (scripts/lint.sh), and runs every test: the release build's
 # suite, the core and its tests under the address and undefined-behaviour
 # sanitizers, the threaded file passes under the thread sanitizer, and each
 # fuzz target for 30 seconds.
@@ -8,6 +9,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 scripts/setup.sh
 scripts/build.sh
+scripts/lint.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
 

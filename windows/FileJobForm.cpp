@@ -1,6 +1,7 @@
 #include "windows/FileJobForm.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "platform/forms/Application.h"
 #include "windows/FileBoxes.h"
@@ -59,7 +60,7 @@ void TFileJobForm::StartJob(const std::shared_ptr<TFileJob>& job, std::function<
                      [this, finished](std::exception_ptr error) {
                          SetBusy(false);
                          SetCaption(finished);
-                         App().HandleException(ExplainWipeOutcome(error, "The source file was not wiped: "));
+                         App().HandleException(ExplainWipeOutcome(std::move(error), "The source file was not wiped: "));
                      });
 }
 

@@ -85,7 +85,8 @@ TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)) {
             const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
             if (n < 0) RaiseIoError(errno, path_);
             link.resize(static_cast<std::size_t>(n));
-            current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
+            if (link[0] != '/') link.insert(0, FolderOf(current) + "/");
+            current = std::move(link);
             continue;
         }
         if (S_ISREG(st.st_mode)) {

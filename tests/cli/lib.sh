@@ -38,7 +38,7 @@ run() {
 on_terminal() {
   local input=$1; shift
   { while IFS= read -r line; do sleep 0.5; printf '%s\n' "$line"; done < <(printf '%b' "$input"); sleep 1; } |
-    script -qec "$*" /dev/null > tty 2>&1
+    script -qec "$*" /dev/null > ./tty 2>&1
 }
 have_script() { command -v script >/dev/null; }
 

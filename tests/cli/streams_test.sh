@@ -7,6 +7,7 @@
 streams() {
   make_source 300000
   run 0 encrypt -q -c blowfish --password-file pw8 src file || return 1
+  # shellcheck disable=SC2002 # a pipe, not the file, on standard input
   cat src | "$cli" encrypt -q -c blowfish --password-file pw8 - - > piped 2>err || return 1
   cmp -s file piped || return 1
   "$cli" decrypt -q -c blowfish --password-file pw8 - - < piped 2>err | head -c 300000 | cmp -s - src || return 1
@@ -27,6 +28,7 @@ read_only_source() {
   mkdir ro view
   cp src ro/src
   chmod 0444 ro/src
+  # shellcheck disable=SC2015 # either failure undoes the bind mount
   mount --bind ro view && mount -o remount,bind,ro view || { umount view 2>/dev/null; return 1; }
   run 0 encrypt -q -c rc5 --password-file pw view/src enc
   local status=$?

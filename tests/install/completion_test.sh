@@ -7,7 +7,9 @@ completion=$1
 cli=$(realpath "$2")
 framework=/usr/share/bash-completion/bash_completion
 [ -r "$framework" ] || { echo "SKIPPED: $framework is missing (Debian package bash-completion)"; exit 77; }
+# shellcheck source=/dev/null
 . "$framework"
+# shellcheck source=data/completion/morvane-cli
 . "$completion"
 
 work=$(mktemp -d)

@@ -17,7 +17,7 @@ bold_between() {
 in_page_names=$(bold_between '^The algorithm:' '^Required for')
 in_page_extensions=$(sed -n '/^\.RB ( \.xor/,/)$/s/^\.R*BR* (\{0,1\} *\(\.[a-z0-9]*\).*/\1/p' "$page" | xargs)
 in_page_table=$(sed -n '/^How much of it each cipher uses/,/^\.TE/{/^\.T[SE]/d;/^l l\./d;/^How/d;p}' "$page" |
-  cut -f1 | tr 'A-Z' 'a-z' | xargs)
+  cut -f1 | tr '[:upper:]' '[:lower:]' | xargs)
 
 status=0
 same() {  # WHAT IN-PAGE WANTED

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The house rules that need no test: the format of every C++ file
 # (.clang-format), clang-tidy over the product's sources (.clang-tidy), and
-# shellcheck over every shell script. Needs a configured build/ for its
+# every shell script through shellcheck. Needs a configured build/ for its
 # compile_commands.json (scripts/build.sh). Exits 1 on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, checks the format, clang-tidy and
-# shellcheck (scripts/lint.sh), and runs every test: the release build's
+# Installs what is missing, builds, runs the lint checks (scripts/lint.sh:
+# format, clang-tidy, shellcheck) and every test: the release build's
 # suite, the core and its tests under the address and undefined-behaviour
 # sanitizers, the threaded file passes under the thread sanitizer, and each
 # fuzz target for 30 seconds.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ByteArray.h"
+#include "Components.h"
 #include "cipher/CpuLevel.h"
 #include "cipher/Registry.h"
 #include "cipher/rc5/Rc5.h"
@@ -132,20 +133,6 @@ Oracle OracleFor(const TCipherInfo& cipher) {
         };
     if (name == "rc4") return [](TCipherMode, bool, const Bytes& d) { return CryptoppRc4(d); };
     return nullptr;
-}
-
-// A cipher of the list that is a component (the XOR cipher is not).
-struct Component {
-    const TCipherInfo* info;
-};
-
-void PrintTo(const Component& c, std::ostream* os) { *os << c.info->Name; }
-
-std::vector<Component> Components() {
-    std::vector<Component> list;
-    for (const TCipherInfo& c : Ciphers())
-        if (c.Make != nullptr) list.push_back({&c});
-    return list;
 }
 
 // Holds the kernels at one level for a test, and lets them go afterwards.

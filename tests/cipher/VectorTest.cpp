@@ -3,35 +3,21 @@
 // public interface: every line is checked as an encryption, as a
 // decryption, and once more after re-keying the same instance. A block
 // cipher takes its ECB lines, RC4 its key stream from offset 0 (the later
-// offsets are Rc4Test's). A cipher the list gains fails here until its
-// vectors are in.
+// offsets are Rc4Test's); the XOR cipher has no published vectors. A
+// cipher the list gains fails here until its vectors are in.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ByteArray.h"
+#include "Components.h"
 #include "cipher/Registry.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
 
 namespace morvane::test {
 namespace {
-
-// The ciphers of the list that are components; the XOR cipher, which is
-// not, has no published vectors.
-struct Component {
-    const TCipherInfo* info;
-};
-
-void PrintTo(const Component& c, std::ostream* os) { *os << c.info->Name; }
-
-std::vector<Component> Components() {
-    std::vector<Component> list;
-    for (const TCipherInfo& c : Ciphers())
-        if (c.Make != nullptr) list.push_back({&c});
-    return list;
-}
 
 bool Applies(const TCipherInfo& cipher, const Vector& v) {
     return cipher.Kind == TCipherKind::Block ? v["mode"] == "ecb" : v["offset"] == "0";

@@ -6,15 +6,18 @@
 // and the last one is the portable kernel, so there is always one to run;
 // the x86-64 entries exist where MORVANE_X86_KERNELS is defined, as their
 // files are built only there. A new kernel is one entry in its table and
-// its file in cipher/CMakeLists.txt; a new level is one in TCpuLevel and
-// its detection (cipher/CpuLevel.*), then entries where it has kernels.
+// its file in cipher/CMakeLists.txt (with the level's target flags); a new
+// level is one in TCpuLevel, its name and its detection (cipher/CpuLevel.*)
+// and its flags in cipher/CMakeLists.txt, then entries where it has kernels.
 //
-// Kernels are called in one of two ways. Widest<Table>() is the widest
-// kernel the running level allows, for a kernel that takes a whole run.
-// RunBlocks<Table>() sends a run of blocks down the kernels the level
-// allows, widest first: each takes the blocks it covers from the front
-// (whole vectors, say) and returns how many, and the next takes the rest,
-// down to the portable one, which takes all that is left.
+// Widest<Table>() is the widest kernel the running level allows, for a
+// kernel that takes a whole run. RunBlocks<Table>() sends a run of blocks
+// down the kernels the level allows, widest first: each takes the blocks
+// it covers from the front (whole vectors, say) and returns how many, and
+// the next takes the rest, down to the portable one, which takes all that
+// is left. Runnable<Table>() gives those entries themselves, for a cipher
+// that goes down its levels its own way (DES, whose levels also take a
+// last, partial batch).
 #pragma once
 
 #include <cstddef>

@@ -18,7 +18,7 @@ TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window)
       window_(window),
       info_(*FindCipher(window.Cipher)),
       cipher_(info_.Make(DefaultRounds)),
-      wiper_(Exec1, WiperProgram) {
+      wiper_(Exec1, WiperProgram, [this] { return operation_.Cancelled(); }) {
     SetBounds(window.Bounds.Left, window.Bounds.Top, window.Bounds.Width, window.Bounds.Height);
     SetCaption(QString::fromLatin1(window.Caption));
     QWidget* c = Client();

@@ -2,6 +2,7 @@
 
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace morvane {
 
@@ -36,9 +37,11 @@ void TForm107::Button1Click() {
 
 void TForm107::Button2Click() {
     if (operation_.Running()) return;  // one wipe at a time through Exec1
+    // An empty box names no file: the wiper would only refuse its parameter.
+    if (Edit1->text().isEmpty()) throw Exception("The file was not wiped: no file chosen");
     const std::string path = PathBytes(Edit1->text());
     Button2->setEnabled(false);
-    operation_.Start([this, path] { WipeThrough(Exec1, WiperProgram, path); },
+    operation_.Start([this, path] { WipeThrough(Exec1, WiperProgram, path, [this] { return operation_.Cancelled(); }); },
                      [this](std::exception_ptr error) {
                          Button2->setEnabled(true);
                          App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "));

@@ -24,6 +24,8 @@ public:
     void Start(std::function<void()> work, std::function<void(std::exception_ptr)> done);
     bool Running() const { return running_; }
     void Cancel() { cancelled_ = true; }
+    // Whether Cancel was called since the start; from any thread.
+    bool Cancelled() const { return cancelled_; }
     // Processes messages until the running operation has ended and its `done` has run.
     void WaitFinished();
 

@@ -53,6 +53,7 @@ TCipherForm::TCipherForm(TApplication& app, const TCipherWindow& window)
     Button6->OnClick = [this] { Button6Click(); };
     OnClose = [this] { FormClose(); };
     operation_.OnProgress = [this](int percent) { ProgressBar1->setValue(percent); };
+    Watch(operation_, [this](bool) { return Caption(); });
     Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
 
     for (TFileDialog* d : std::initializer_list<TFileDialog*>{&OpenDialog1, &SaveDialog1}) d->Filter = "All Philes|*.*";
@@ -89,9 +90,7 @@ void TCipherForm::StopOperation() {
 
 void TCipherForm::SetBusy(bool busy) {
     // Close stays: it asks whether to stop the run, as closing the window does.
-    SetInputsEnabled(!busy, {ProgressBar1, Button4});
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(busy);
+    SetRunning(busy, ProgressBar1, {ProgressBar1, Button4});
 }
 
 void TCipherForm::Run(bool encrypt) {
@@ -120,13 +119,13 @@ void TCipherForm::Run(bool encrypt) {
     job->WipeSource = CheckBox1->isChecked();
     job->Wiper = &wiper_;
     job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
-    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App()); };
+    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App(), this); };
     SetBusy(true);
     operation_.Start([this, job] { job->Run(*cipher_); },
                      [this, finished](std::exception_ptr error) {
                          SetBusy(false);
                          SetCaption(finished);
-                         App().HandleException(ExplainWipeOutcome(error, "The source file was not wiped: "));
+                         App().HandleException(ExplainWipeOutcome(error, "The source file was not wiped: "), this);
                      });
 }
 

@@ -26,6 +26,7 @@ TForm107::TForm107(TApplication& app) : TForm(app, "Form107") {
     Button3->OnClick = [this] { Button3Click(); };
     OnClose = [this] { FormClose(); };
     Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
+    Watch(operation_, [](bool failed) { return failed ? QString() : QStringLiteral("The file was wiped"); });
     OpenDialog1.Title = "Phile To Wipe";
     OpenDialog1.Filter = "All Philes|*.*";
 }
@@ -44,7 +45,7 @@ void TForm107::Button2Click() {
     operation_.Start([this, path] { WipeThrough(Exec1, WiperProgram, path, [this] { return operation_.Cancelled(); }); },
                      [this](std::exception_ptr error) {
                          Button2->setEnabled(true);
-                         App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "));
+                         App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "), this);
                      });
 }
 

@@ -90,10 +90,10 @@ std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::strin
     }
 }
 
-bool ConfirmWipeOfRandomOutput(TApplication& app) {
+bool ConfirmWipeOfRandomOutput(TApplication& app, QWidget* owner) {
     bool wipe = false;
     OnUiThread([&] {
-        wipe = app.Services().Confirm(app.Title(),
+        wipe = app.Services().Confirm(owner, app.Title(),
                                       "The decrypted file looks like random data: the password may be wrong. Wipe "
                                       "the encrypted source anyway?");
     });

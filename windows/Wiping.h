@@ -10,6 +10,8 @@
 #include "job/FileJob.h"
 #include "platform/rtl/Exceptions.h"
 
+class QWidget;
+
 namespace morvane {
 
 class TApplication;
@@ -55,7 +57,7 @@ std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::strin
 
 // Asks, on the user-interface thread, whether the source of a decryption
 // whose output looks like random data is to be wiped all the same (No is
-// the default); the job's thread waits for the answer.
-bool ConfirmWipeOfRandomOutput(TApplication& app);
+// the default), in a box of `owner`; the job's thread waits for the answer.
+bool ConfirmWipeOfRandomOutput(TApplication& app, QWidget* owner);
 
 }  // namespace morvane

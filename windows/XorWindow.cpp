@@ -1,5 +1,6 @@
 #include "windows/XorWindow.h"
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
 #include "windows/FileBoxes.h"
@@ -7,7 +8,7 @@
 namespace morvane {
 
 TForm101::TForm101(TApplication& app)
-    : TForm(app, "Form101"), refusals_(app.Dialogs()), Crypt1(refusals_), wiper_(Exec1, WiperProgram, [this] { return operation_.Cancelled(); }) {
+    : TForm(app, "Form101"), refusals_(Dialogs()), Crypt1(refusals_), wiper_(Exec1, WiperProgram, [this] { return operation_.Cancelled(); }) {
     SetBounds(337, 157, 339, 337);
     SetCaption("XOR Algorithm");
     QWidget* c = Client();
@@ -23,6 +24,7 @@ TForm101::TForm101(TApplication& app)
     RadioButton1->setChecked(true);
     RadioButton2 = new TRadioButton(c, "RadioButton2", {85, 205, 71, 17}, "Medium");
     RadioButton3 = new TRadioButton(c, "RadioButton3", {165, 205, 51, 17}, "High");
+    GroupForScreenReaders(GroupBox1, {RadioButton1, RadioButton2, RadioButton3});
     Edit2 = new TEdit(c, "Edit2", {100, 50, 121, 21});
     Edit2->AcceptFiles();
     Button1 = new TButton(c, "Button1", {235, 45, 89, 33}, "Browse...");
@@ -47,6 +49,7 @@ TForm101::TForm101(TApplication& app)
     Button6->OnClick = [this] { Button6Click(); };
     OnClose = [this] { FormClose(); };
     operation_.OnProgress = [this](int percent) { ProgressBar1->setValue(percent); };
+    Watch(operation_, [this](bool) { return Caption(); });
     Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
 
     Crypt1.SetKeyValidation(true);
@@ -73,9 +76,7 @@ void TForm101::StopOperation() {
 
 void TForm101::SetBusy(bool busy) {
     // Close stays: it asks whether to stop the run, as closing the window does.
-    SetInputsEnabled(!busy, {ProgressBar1, Button4});
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(busy);
+    SetRunning(busy, ProgressBar1, {ProgressBar1, Button4});
 }
 
 TSecurityLevel TForm101::Level() const {
@@ -118,13 +119,13 @@ void TForm101::Run(bool encrypt) {
     job->WipeSource = CheckBox1->isChecked();
     job->Wiper = &wiper_;
     job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
-    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App()); };
+    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App(), this); };
     SetBusy(true);
     operation_.Start([this, job] { job->Run(Crypt1); },
                      [this, finished](std::exception_ptr error) {
                          SetBusy(false);
                          SetCaption(finished);
-                         App().HandleException(ExplainWipeOutcome(error, "The source file was not wiped: "));
+                         App().HandleException(ExplainWipeOutcome(error, "The source file was not wiped: "), this);
                      });
 }
 

@@ -38,7 +38,9 @@ void TOperation::Finish(std::exception_ptr error) {
     running_ = false;
     auto done = std::move(done_);
     done_ = nullptr;
+    if (OnEnded) OnEnded();
     if (done) done(error);
+    if (OnFinished) OnFinished(error != nullptr);
 }
 
 void TOperation::WaitFinished() {

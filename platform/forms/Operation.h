@@ -33,6 +33,10 @@ public:
     void Report(std::uint64_t done, std::uint64_t total);
     // Percent done, on the user-interface thread, when it changes.
     std::function<void(int percent)> OnProgress;
+    // On the user-interface thread once an operation has ended: OnEnded
+    // before its `done`, OnFinished after it, told whether it raised.
+    std::function<void()> OnEnded;
+    std::function<void(bool failed)> OnFinished;
 
 private:
     void Finish(std::exception_ptr error);

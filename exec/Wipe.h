@@ -67,7 +67,8 @@ class EWipeLinkedError final : public EWipeError {
 public:
     EWipeLinkedError(const std::string& path, unsigned long others)
         : EWipeError(path,
-                     path + " has " + std::to_string(others) + (others == 1 ? " other hard link" : " other hard links") +
+                     path + " has " + std::to_string(others) +
+                         (others == 1 ? " other hard link" : " other hard links") +
                          "; wiping would destroy their content too",
                      TWholeMessage{}) {}
 };

@@ -42,11 +42,12 @@ void TForm107::Button2Click() {
     if (Edit1->text().isEmpty()) throw Exception("The file was not wiped: no file chosen");
     const std::string path = PathBytes(Edit1->text());
     Button2->setEnabled(false);
-    operation_.Start([this, path] { WipeThrough(Exec1, WiperProgram, path, [this] { return operation_.Cancelled(); }); },
-                     [this](std::exception_ptr error) {
-                         Button2->setEnabled(true);
-                         App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "), this);
-                     });
+    operation_.Start(
+        [this, path] { WipeThrough(Exec1, WiperProgram, path, [this] { return operation_.Cancelled(); }); },
+        [this](std::exception_ptr error) {
+            Button2->setEnabled(true);
+            App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "), this);
+        });
 }
 
 }  // namespace morvane

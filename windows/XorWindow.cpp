@@ -8,7 +8,10 @@
 namespace morvane {
 
 TForm101::TForm101(TApplication& app)
-    : TForm(app, "Form101"), refusals_(Dialogs()), Crypt1(refusals_), wiper_(Exec1, WiperProgram, [this] { return operation_.Cancelled(); }) {
+    : TForm(app, "Form101"),
+      refusals_(Dialogs()),
+      Crypt1(refusals_),
+      wiper_(Exec1, WiperProgram, [this] { return operation_.Cancelled(); }) {
     SetBounds(337, 157, 339, 337);
     SetCaption("XOR Algorithm");
     QWidget* c = Client();

@@ -38,8 +38,8 @@ std::string TQtDialogs::InputBox(const std::string& caption, const std::string& 
                                  bool masked) {
     std::string result = defaultValue;
     OnUiThread([&] {
-        auto entry = services_.InputBox(owner_(), FromCp1252(caption), FromCp1252(prompt), FromCp1252(defaultValue),
-                                        masked);
+        auto entry =
+            services_.InputBox(owner_(), FromCp1252(caption), FromCp1252(prompt), FromCp1252(defaultValue), masked);
         if (!entry) return;
         if (!masked) {
             result = ToCp1252(*entry);

@@ -167,7 +167,7 @@ TEST_F(WiperProgramTest, DeployRemovesTheCopiesKilledInstancesLeft) {
 // The placed copy carries no symbol table.
 TEST_F(WiperProgramTest, ThePlacedProgramIsStripped) {
     const std::string image(reinterpret_cast<const char*>(RazeImage), RazeImageSize);
-    EXPECT_EQ(image.rfind("\x7f" "ELF", 0), 0u);
+    EXPECT_EQ(image.rfind(std::string("\x7f") + "ELF", 0), 0u);
     EXPECT_EQ(image.find(std::string(".symtab") + '\0'), std::string::npos);
 }
 

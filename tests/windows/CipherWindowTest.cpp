@@ -259,8 +259,8 @@ TEST_F(BlowfishWindowTest, AWipeThatFailsIsReported) {
     form.Button2->click();
     WaitIdle(form);
     EXPECT_EQ(services.Messages(),
-              (std::vector<QString>{PathText("The source file was not wiped: the wiper program " + (dir / "no wiper here") +
-                                             " cannot be started: File Not Found"),
+              (std::vector<QString>{PathText("The source file was not wiped: the wiper program " +
+                                             (dir / "no wiper here") + " cannot be started: File Not Found"),
                                     "The source file was not wiped: it went wrong"}));
     EXPECT_EQ(form.Caption(), "Blowfish Algorithm- Finished");
     EXPECT_TRUE(std::filesystem::exists(dir / "plain"));

@@ -18,9 +18,12 @@ namespace {
 
 QPalette DarkTheme() {
     QPalette p(QColor(0x353535), QColor(0x353535));
-    for (auto [role, colour] : {std::pair{QPalette::WindowText, 0xeeeeec}, {QPalette::Text, 0xeeeeec},
-                                {QPalette::ButtonText, 0xeeeeec}, {QPalette::Base, 0x2d2d2d},
-                                {QPalette::Button, 0x353535}, {QPalette::Highlight, 0x15539e}}) {
+    for (auto [role, colour] : {std::pair{QPalette::WindowText, 0xeeeeec},
+                                {QPalette::Text, 0xeeeeec},
+                                {QPalette::ButtonText, 0xeeeeec},
+                                {QPalette::Base, 0x2d2d2d},
+                                {QPalette::Button, 0x353535},
+                                {QPalette::Highlight, 0x15539e}}) {
         p.setColor(QPalette::All, role, QColor(colour));
     }
     return p;
@@ -63,10 +66,10 @@ int main(int argc, char** argv) {
 
     QApplication::processEvents();
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool ok = dark ? blowfish.grab().save(folder + "/blowfish-dark.png") :
-                    m.Form100->grab().save(folder + "/launcher.png") &&
-                    blowfish.grab().save(folder + "/blowfish.png") && xorWindow.grab().save(folder + "/xor.png") &&
-                    wiper.grab().save(folder + "/filewiper.png");
+    const bool ok =
+        dark ? blowfish.grab().save(folder + "/blowfish-dark.png")
+             : m.Form100->grab().save(folder + "/launcher.png") && blowfish.grab().save(folder + "/blowfish.png") &&
+                   xorWindow.grab().save(folder + "/xor.png") && wiper.grab().save(folder + "/filewiper.png");
     m.Form100->Wiper.Remove();
     return ok ? 0 : 1;
 }

@@ -22,9 +22,14 @@ namespace {
 
 QPalette Palette(QColor window, QColor text, QColor base, QColor button, QColor highlight, QColor disabledText) {
     QPalette p(button, window);
-    for (auto [role, colour] : {std::pair{QPalette::Window, window}, {QPalette::WindowText, text}, {QPalette::Base, base},
-                                {QPalette::AlternateBase, base}, {QPalette::Text, text}, {QPalette::Button, button},
-                                {QPalette::ButtonText, text}, {QPalette::Highlight, highlight},
+    for (auto [role, colour] : {std::pair{QPalette::Window, window},
+                                {QPalette::WindowText, text},
+                                {QPalette::Base, base},
+                                {QPalette::AlternateBase, base},
+                                {QPalette::Text, text},
+                                {QPalette::Button, button},
+                                {QPalette::ButtonText, text},
+                                {QPalette::Highlight, highlight},
                                 {QPalette::HighlightedText, base}}) {
         p.setColor(QPalette::All, role, colour);
     }
@@ -52,8 +57,9 @@ constexpr double Scales[] = {1.0, 1.25, 1.5, 1.75, 2.0};
 
 // `w` painted at `scale`, in the device's pixels.
 QImage Render(QWidget* w, double scale) {
-    QImage image(QSize(static_cast<int>(std::ceil(w->width() * scale)), static_cast<int>(std::ceil(w->height() * scale))),
-                 QImage::Format_RGB32);
+    QImage image(
+        QSize(static_cast<int>(std::ceil(w->width() * scale)), static_cast<int>(std::ceil(w->height() * scale))),
+        QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::magenta);
     w->render(&image);

@@ -43,7 +43,8 @@ TEST_F(WaylandTest, TheLauncherShowsEveryWindow) {
     for (TButton* b : {m.Form100->Button1, m.Form100->Button2, m.Form100->Button3, m.Form100->Button4,
                        m.Form100->Button5, m.Form100->Button6, m.Form100->Button7})
         b->click();
-    for (const auto& form : app.Forms()) EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get())) << form->objectName().toStdString();
+    for (const auto& form : app.Forms())
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get())) << form->objectName().toStdString();
     EXPECT_FALSE(m.Form100->Wiper.Path().empty());
     EXPECT_TRUE(services.Errors.empty());
 }

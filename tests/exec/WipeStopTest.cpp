@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -115,13 +114,11 @@ TEST_F(WipeStopTest, RazeStopsMidRunOnASignal) {
     ASSERT_TRUE(caught) << "raze ended before it could be caught";
     EXPECT_EQ(status, 3);
     const std::string message = test::ReadText(errors);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(
-        message, m,
-        std::regex("raze: " + path + ": stopped: the file is already partly destroyed \\(([0-9]+) of " +
-                   std::to_string(size) + " bytes were overwritten\\)\n")))
-        << message;
-    const std::size_t overwritten = std::stoul(m[1]);
+    const long long number =
+        test::NumberBetween(message, "raze: " + path + ": stopped: the file is already partly destroyed (",
+                            " of " + std::to_string(size) + " bytes were overwritten)\n");
+    ASSERT_GE(number, 0) << message;
+    const auto overwritten = static_cast<std::size_t>(number);
     EXPECT_GT(overwritten, 0u);
     EXPECT_LT(overwritten, size);
     const Bytes now = test::ReadFile(path);

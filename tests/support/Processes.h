@@ -71,6 +71,17 @@ inline bool PauseOnceWritten(pid_t pid, std::int64_t bytes, double seconds = 20)
     return false;
 }
 
+// The number N of a text that is `before`, N's digits and `after`; -1
+// when the text is not of that form.
+inline long long NumberBetween(const std::string& text, const std::string& before, const std::string& after) {
+    if (text.size() <= before.size() + after.size() || text.compare(0, before.size(), before) != 0 ||
+        text.compare(text.size() - after.size(), after.size(), after) != 0)
+        return -1;
+    const std::string digits = text.substr(before.size(), text.size() - before.size() - after.size());
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoll(digits);
+}
+
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), {}};

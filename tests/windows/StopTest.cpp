@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include <QTimer>
 
@@ -58,13 +57,11 @@ TEST_F(StopTest, YesStopsTheWiperAndSaysWhatIsDestroyed) {
     EXPECT_EQ(services.Questions, std::vector<QString>{StopQuestion});
     ASSERT_EQ(services.Errors.size(), 1u);
     const std::string message = services.Errors[0].Message.toStdString();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(message, m,
-                                 std::regex("The file was not wiped: " + doomed +
-                                            ": stopped: the file is already partly destroyed \\(([0-9]+) of " +
-                                            std::to_string(content.size()) + " bytes were overwritten\\)")))
-        << message;
-    const std::size_t overwritten = std::stoul(m[1]);
+    const long long number = NumberBetween(
+        message, "The file was not wiped: " + doomed + ": stopped: the file is already partly destroyed (",
+        " of " + std::to_string(content.size()) + " bytes were overwritten)");
+    ASSERT_GT(number, 0) << message;
+    const auto overwritten = static_cast<std::size_t>(number);
     const Bytes now = ReadFile(doomed);
     ASSERT_EQ(now.size(), content.size());
     EXPECT_TRUE(std::equal(now.begin() + static_cast<std::ptrdiff_t>(overwritten), now.end(),

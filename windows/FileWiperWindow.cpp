@@ -1,5 +1,7 @@
 #include "windows/FileWiperWindow.h"
 
+#include <utility>
+
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
 #include "platform/rtl/Exceptions.h"
@@ -46,7 +48,7 @@ void TForm107::Button2Click() {
         [this, path] { WipeThrough(Exec1, WiperProgram, path, [this] { return operation_.Cancelled(); }); },
         [this](std::exception_ptr error) {
             Button2->setEnabled(true);
-            App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "), this);
+            App().HandleException(ExplainWipeOutcome(std::move(error), "The file was not wiped: "), this);
         });
 }
 

@@ -2,10 +2,10 @@
 
 #include <signal.h>
 
-#include "exec/Wipe.h"
 #include "job/RandomOutput.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtDialogs.h"
+#include "wipe/Wipe.h"
 
 namespace morvane {
 

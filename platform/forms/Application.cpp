@@ -52,7 +52,7 @@ void TApplication::Guard(const std::function<void()>& handler, QWidget* owner) n
     }
 }
 
-void TApplication::HandleException(std::exception_ptr error, QWidget* owner) noexcept {
+void TApplication::HandleException(const std::exception_ptr& error, QWidget* owner) noexcept {
     if (!error) return;
     QString message;
     try {

@@ -53,7 +53,7 @@ public:
     // this boundary and is shown by the default error box (EAbort
     // silently), which belongs to that window.
     void Guard(const std::function<void()>& handler, QWidget* owner) noexcept;
-    void HandleException(std::exception_ptr error, QWidget* owner) noexcept;
+    void HandleException(const std::exception_ptr& error, QWidget* owner) noexcept;
     void ShowError(const QString& message, QWidget* owner);
 
     IFormServices& Services() { return services_; }

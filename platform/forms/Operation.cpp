@@ -1,5 +1,7 @@
 #include "platform/forms/Operation.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -39,8 +41,9 @@ void TOperation::Finish(std::exception_ptr error) {
     auto done = std::move(done_);
     done_ = nullptr;
     if (OnEnded) OnEnded();
-    if (done) done(error);
-    if (OnFinished) OnFinished(error != nullptr);
+    const bool failed = error != nullptr;
+    if (done) done(std::move(error));
+    if (OnFinished) OnFinished(failed);
 }
 
 void TOperation::WaitFinished() {

@@ -58,7 +58,6 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    std::size_t ReadFully(void* buffer, std::size_t count, std::int64_t at);
     void Open(const std::string& path, int flags);
     static int SourceFlags(const std::string& path, bool regularReadOnly);
 

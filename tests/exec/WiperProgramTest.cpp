@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Run.h"
 #include "exec/Launcher.h"
 #include "exec/RazeImage.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/Nobody.h"
+#include "support/Run.h"
 #include "support/TempDir.h"
 
 namespace morvane {

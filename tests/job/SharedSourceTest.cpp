@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exec/Wipe.h"
+#include "wipe/Wipe.h"
 #include "job/FileJob.h"
 #include "platform/rtl/FileLock.h"
 #include "support/TempDir.h"

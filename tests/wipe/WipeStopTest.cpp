@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Run.h"
-#include "exec/Wipe.h"
+#include "support/Run.h"
+#include "wipe/Wipe.h"
 #include "support/Processes.h"
 #include "support/TempDir.h"
 

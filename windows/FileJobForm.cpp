@@ -60,7 +60,8 @@ void TFileJobForm::StartJob(const std::shared_ptr<TFileJob>& job, std::function<
                      [this, finished](std::exception_ptr error) {
                          SetBusy(false);
                          SetCaption(finished);
-                         App().HandleException(ExplainWipeOutcome(std::move(error), "The source file was not wiped: "), this);
+                         App().HandleException(ExplainWipeOutcome(std::move(error), "The source file was not wiped: "),
+                                               this);
                      });
 }
 

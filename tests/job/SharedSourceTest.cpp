@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "wipe/Wipe.h"
 #include "job/FileJob.h"
 #include "platform/rtl/FileLock.h"
 #include "support/TempDir.h"
+#include "wipe/Wipe.h"
 
 namespace morvane {
 namespace {

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Run.h"
-#include "wipe/Wipe.h"
 #include "support/Processes.h"
+#include "support/Run.h"
 #include "support/TempDir.h"
+#include "wipe/Wipe.h"
 
 namespace morvane {
 namespace {

@@ -1,5 +1,6 @@
 #include "xor/KeyStream.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/Exceptions.h"
@@ -9,24 +10,31 @@ namespace morvane {
 
 namespace {
 
-struct Steps {
-    std::uint32_t mul;
-    std::uint32_t add;
-};
-
-// Entry k takes the generator k steps at once: state -> mul x state + add
-// (mod 2^32), with mul = a^k and add = c(a^(k-1) + ... + 1), for every step
-// count between two bytes (at most 82 at slMedium, 255 at slHigh).
-constexpr std::array<Steps, 257> MakeJumpTable() {
-    std::array<Steps, 257> table{};
-    table[0] = {1u, 0u};
+// Entry k takes the generator k steps at once: Mul = a^k and Add =
+// c(a^(k-1) + ... + 1), for every step count between two bytes (at most 82
+// at slMedium, 255 at slHigh).
+constexpr std::array<TGeneratorJump, 257> MakeJumpTable() {
+    std::array<TGeneratorJump, 257> table{};
     for (std::size_t k = 1; k < table.size(); ++k)
-        table[k] = {table[k - 1].mul * TRandom::Multiplier,
-                    table[k - 1].add * TRandom::Multiplier + TRandom::Increment};
+        table[k] = {table[k - 1].Mul * TRandom::Multiplier,
+                    table[k - 1].Add * TRandom::Multiplier + TRandom::Increment};
     return table;
 }
 
-constexpr std::array<Steps, 257> JumpTable = MakeJumpTable();
+constexpr std::array<TGeneratorJump, 257> JumpTable = MakeJumpTable();
+
+// `first`, then `second`.
+constexpr TGeneratorJump Then(TGeneratorJump first, TGeneratorJump second) {
+    return {second.Mul * first.Mul, second.Mul * first.Add + second.Add};
+}
+
+// `jump` made `times` times over, by squaring.
+constexpr TGeneratorJump Power(TGeneratorJump jump, std::uint64_t times) {
+    TGeneratorJump result;
+    for (; times != 0; times >>= 1, jump = Then(jump, jump))
+        if ((times & 1) != 0) result = Then(result, jump);
+    return result;
+}
 
 // Rounds to nearest, ties to even: the default rounding mode, which nothing in
 // this process changes.
@@ -62,17 +70,39 @@ TXorKeyStream::TXorKeyStream(std::string_view password, TSecurityLevel level)
         for (std::size_t t = 1; t <= Lanes; ++t) {
             // Moving on to byte t brings the password index to i + t.
             row.next[t] = static_cast<std::uint8_t>((i + t) % length_);
-            const Steps& s = JumpTable[StepsBetweenBytes(level, static_cast<std::uint8_t>(password[row.next[t]]))];
-            row.mul[t] = s.mul * row.mul[t - 1];
-            row.add[t] = s.mul * row.add[t - 1] + s.add;
+            const TGeneratorJump& s =
+                JumpTable[StepsBetweenBytes(level, static_cast<std::uint8_t>(password[row.next[t]]))];
+            row.mul[t] = s.Mul * row.mul[t - 1];
+            row.add[t] = s.Mul * row.add[t - 1] + s.Add;
         }
     }
-    state_ = SeedFromPassword(password) * TRandom::Multiplier + TRandom::Increment;
+    std::size_t index = 0;
+    turn_ = Across(index, length_);
+    first_ = SeedFromPassword(password) * TRandom::Multiplier + TRandom::Increment;
+    state_ = first_;
 }
 
-void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) {
-    std::uint32_t state = state_;
-    std::size_t index = index_;
+void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) { Run(state_, index_, data, count); }
+
+void TXorKeyStream::ApplyAt(std::uint64_t offset, std::uint8_t* data, std::size_t count) const {
+    std::size_t index = 0;
+    const TGeneratorJump jump =
+        Then(Power(turn_, offset / length_), Across(index, static_cast<std::size_t>(offset % length_)));
+    std::uint32_t state = jump.Mul * first_ + jump.Add;
+    Run(state, index, data, count);
+}
+
+TGeneratorJump TXorKeyStream::Across(std::size_t& index, std::size_t count) const {
+    TGeneratorJump jump;
+    for (std::size_t t; count > 0; count -= t) {
+        t = std::min(count, Lanes);
+        jump = Then(jump, {rows_[index].mul[t], rows_[index].add[t]});
+        index = rows_[index].next[t];
+    }
+    return jump;
+}
+
+void TXorKeyStream::Run(std::uint32_t& state, std::size_t& index, std::uint8_t* data, std::size_t count) const {
     for (; count >= Lanes; data += Lanes, count -= Lanes) {
         const Row& row = rows_[index];
         // All key bytes are made before the data is stored: a byte store
@@ -91,8 +121,6 @@ void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) {
         state = row.mul[count] * state + row.add[count];
         index = row.next[count];
     }
-    state_ = state;
-    index_ = index;
 }
 
 }  // namespace morvane

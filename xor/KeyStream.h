@@ -32,6 +32,12 @@ std::uint32_t SeedFromPassword(std::string_view password);
 // character now in use has `code`.
 unsigned StepsBetweenBytes(TSecurityLevel level, std::uint8_t code);
 
+// Generator steps taken at once: state -> Mul x state + Add (mod 2^32).
+struct TGeneratorJump {
+    std::uint32_t Mul = 1;
+    std::uint32_t Add = 0;
+};
+
 class TXorKeyStream {
 public:
     // Seeds the generator and makes the first draw. `password` must not be
@@ -41,6 +47,12 @@ public:
     // XORs `count` bytes with the next bytes of the stream; the stream runs
     // on from one call to the next.
     void Apply(std::uint8_t* data, std::size_t count);
+
+    // XORs `count` bytes with the stream's bytes from position `offset` (0
+    // is the first byte), as Apply would after `offset` bytes; the position
+    // Apply runs on from is left alone. Any number of threads may call it at
+    // once, each on its own bytes.
+    void ApplyAt(std::uint64_t offset, std::uint8_t* data, std::size_t count) const;
 
 private:
     // Bytes worked out together from one state, each by its own multiply-add:
@@ -56,8 +68,19 @@ private:
         std::array<std::uint8_t, Lanes + 1> next;
     };
 
+    // The jump over `count` bytes from a byte at password index `index`,
+    // which moves on to the index there.
+    TGeneratorJump Across(std::size_t& index, std::size_t count) const;
+    // XORs from the byte whose state and password index are given, and
+    // leaves them at the byte after the last.
+    void Run(std::uint32_t& state, std::size_t& index, std::uint8_t* data, std::size_t count) const;
+
     std::array<Row, MaxPasswordLength> rows_{};
     std::size_t length_;
+    // A whole turn of the password (length_ bytes from index 0) is one jump
+    // too: position q x length_ + r is q turns, then r bytes.
+    TGeneratorJump turn_;
+    std::uint32_t first_;    // the state at the first byte
     std::size_t index_ = 0;  // the password character in use, from 0
     std::uint32_t state_;
 };

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "Reference.h"
+#include "cipher/CpuLevel.h"
 #include "platform/rtl/Random.h"
 #include "support/TempDir.h"
 #include "xor/KeyStream.h"
@@ -62,6 +67,127 @@ TEST_P(XorKeyStreamTest, EqualsTheGeneratorSteppedOneValueAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, XorKeyStreamTest, testing::Values(slLow, slMedium, slHigh),
                          [](const auto& info) { return test::LevelName(info.param); });
+
+// ---- Positions reached directly, at each kernel level -------------------------
+
+Bytes RandomBytes(std::mt19937& gen, std::size_t count) {
+    Bytes bytes(count);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(gen());
+    return bytes;
+}
+
+class XorKeyStreamAtTest : public testing::TestWithParam<std::tuple<TSecurityLevel, TCpuLevel>> {
+protected:
+    void SetUp() override {
+        if (!ForceCpuLevel(std::get<1>(GetParam())))
+            GTEST_SKIP() << "this processor runs " << CpuLevelName(DetectedCpuLevel()) << " at most";
+    }
+    void TearDown() override { ForceCpuLevel(std::nullopt); }
+
+    TSecurityLevel Level() const { return std::get<0>(GetParam()); }
+
+    // The first `count` bytes of the stream, drawn by Apply in pieces of
+    // random size with ApplyAt calls between them, which must not move it.
+    static Bytes Serial(TXorKeyStream& stream, std::size_t count, std::mt19937& gen) {
+        Bytes serial(count, 0);
+        Bytes scratch(5000);
+        for (std::size_t p = 0; p < count;) {
+            const std::size_t piece = std::min<std::size_t>(count - p, gen() % 9000);
+            stream.Apply(serial.data() + p, piece);
+            p += piece;
+            stream.ApplyAt(gen() % count, scratch.data(), gen() % scratch.size());
+        }
+        return serial;
+    }
+
+    static Bytes XorOf(const Bytes& data, const Bytes& serial, std::size_t offset) {
+        Bytes out = data;
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] ^= serial[offset + i];
+        return out;
+    }
+};
+
+// Offsets on either side of the password's turns, of the kernels' spans and
+// of file chunks, and random ones; lengths from none to beyond a pipeline
+// segment, odd ones among them. The data is random, so ApplyAt must XOR
+// and not overwrite.
+TEST_P(XorKeyStreamAtTest, EqualsTheSerialStreamAtAnyOffset) {
+    constexpr std::size_t Length = 600 << 10;
+    std::mt19937 gen(11);
+    std::vector<std::string> passwords = {"x", "pq", "seven77", std::string(64, '\xff')};
+    for (std::size_t length : {31u, 32u, 33u, 63u}) passwords.push_back(RandomPassword(gen, length));
+    for (const std::string& password : passwords) {
+        TXorKeyStream stream(password, Level());
+        const Bytes serial = Serial(stream, Length, gen);
+
+        const std::size_t n = std::min<std::size_t>(password.size(), 64);
+        std::vector<std::size_t> offsets = {0, 1, n - 1, n, n + 1, 3 * n + 2, 4095, 4096, 4097, 65535, 99999};
+        for (std::size_t near : {32u, 64u, 128u, 256u, 512u})
+            for (std::size_t o : {near - 1, near, near + 1, 5 * near - 3}) offsets.push_back(o);
+        for (int i = 0; i < 40; ++i) offsets.push_back(gen() % (Length - 70000));
+        const std::size_t lengths[] = {0,  1,  3,   15,  16,  17,  31,  32,   33,   63,
+                                       64, 65, 127, 128, 129, 255, 256, 1023, 4097, 65537};
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            const std::size_t offset = offsets[i];
+            const std::size_t count = lengths[i % std::size(lengths)];
+            const Bytes data = RandomBytes(gen, count);
+            Bytes actual = data;
+            stream.ApplyAt(offset, actual.data(), actual.size());
+            ASSERT_EQ(actual, XorOf(data, serial, offset))
+                << "offset " << offset << ", " << count << " bytes, password of " << n;
+        }
+        // Runs longer than a pipeline segment, at odd offsets and lengths.
+        for (const auto& [offset, count] :
+             {std::pair<std::size_t, std::size_t>{0, Length}, {77, 300001}, {262143, 262147}}) {
+            const Bytes data = RandomBytes(gen, count);
+            Bytes actual = data;
+            stream.ApplyAt(offset, actual.data(), actual.size());
+            ASSERT_EQ(actual, XorOf(data, serial, offset)) << "offset " << offset << ", " << count << " bytes";
+        }
+    }
+}
+
+// Far into the stream, where no serial run reaches: a run in one call equals
+// the same run split at any point.
+TEST_P(XorKeyStreamAtTest, FarPositionsAgreeWithThemselves) {
+    std::mt19937 gen(12);
+    for (const std::string password : {"x", "a longer password, of 37 characters!", "odd"}) {
+        const TXorKeyStream stream(password, Level());
+        for (const std::uint64_t offset : {1ull << 32, (1ull << 40) + 12345, (1ull << 63) + 3, ~0ull - (1u << 20)}) {
+            Bytes whole(70001, 0);
+            stream.ApplyAt(offset, whole.data(), whole.size());
+            const std::size_t split = gen() % whole.size();
+            Bytes parts(whole.size(), 0);
+            stream.ApplyAt(offset, parts.data(), split);
+            stream.ApplyAt(offset + split, parts.data() + split, parts.size() - split);
+            ASSERT_EQ(whole, parts) << "offset " << offset << ", split at " << split;
+        }
+    }
+}
+
+// One stream, a segment per thread at once, as the file pipeline uses it.
+TEST_P(XorKeyStreamAtTest, ThreadsOnSegmentsOfOneStream) {
+    std::mt19937 gen(13);
+    TXorKeyStream serialStream("segments of one stream", Level());
+    const Bytes serial = Serial(serialStream, 1 << 20, gen);
+    const TXorKeyStream stream("segments of one stream", Level());
+    Bytes data(serial.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t begin = 0, end; begin < data.size(); begin = end) {
+        end = std::min(data.size(), begin + 1 + gen() % (256 << 10));
+        threads.emplace_back([&stream, &data, begin, end] { stream.ApplyAt(begin, data.data() + begin, end - begin); });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(data, serial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, XorKeyStreamAtTest,
+                         testing::Combine(testing::Values(slLow, slMedium, slHigh),
+                                          testing::Values(TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512)),
+                         [](const auto& info) {
+                             return test::LevelName(std::get<0>(info.param)) + "_" +
+                                    std::string(CpuLevelName(std::get<1>(info.param)));
+                         });
 
 }  // namespace
 }  // namespace morvane

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/CpuLevel.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/rtl/Random.h"
 #include "platform/rtl/SafeOutput.h"
@@ -34,17 +35,30 @@ void SetBytes(benchmark::State& state, std::size_t perIteration) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(perIteration));
 }
 
+// Args: security level, CPU level, bytes per Apply (4096, the component's
+// reads, or the whole buffer, as a pipeline buffer goes).
 void BM_Xor_KeyStream(benchmark::State& state) {
     const auto level = static_cast<TSecurityLevel>(state.range(0));
+    if (!ForceCpuLevel(static_cast<TCpuLevel>(state.range(1)))) {
+        state.SkipWithError("this processor lacks the level");
+        return;
+    }
+    const auto chunk = static_cast<std::size_t>(state.range(2));
     std::vector<std::uint8_t> data(BufferSize, 0x5a);
     for (auto _ : state) {
         TXorKeyStream stream(Password, level);
-        for (std::size_t p = 0; p < data.size(); p += Chunk) stream.Apply(data.data() + p, Chunk);
+        for (std::size_t p = 0; p < data.size(); p += chunk) stream.Apply(data.data() + p, chunk);
         benchmark::DoNotOptimize(data.data());
     }
+    ForceCpuLevel(std::nullopt);
     SetBytes(state, data.size());
 }
-BENCHMARK(BM_Xor_KeyStream)->Arg(slLow)->Arg(slMedium)->Arg(slHigh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xor_KeyStream)
+    ->ArgNames({"level", "cpu", "chunk"})
+    ->ArgsProduct({{slLow, slMedium, slHigh},
+                   {int(TCpuLevel::Portable), int(TCpuLevel::Avx2), int(TCpuLevel::Avx512)},
+                   {int(Chunk), int(BufferSize)}})
+    ->Unit(benchmark::kMillisecond);
 
 // The peer: slHigh with one generator step per skipped value.
 void BM_Xor_StepByStep_High(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Random.h"
+#include "xor/KeyStreamDispatch.h"
 
 namespace morvane {
 
@@ -59,25 +60,38 @@ unsigned StepsBetweenBytes(TSecurityLevel level, std::uint8_t code) {
     return 1;
 }
 
-TXorKeyStream::TXorKeyStream(std::string_view password, TSecurityLevel level)
-    : length_(password.size() < MaxPasswordLength ? password.size() : MaxPasswordLength) {
-    if (length_ == 0) throw Exception("Must set a password in Component CryptIt.");
-    for (std::size_t i = 0; i < length_; ++i) {
-        Row& row = rows_[i];
+TXorKeyStream::TXorKeyStream(std::string_view password, TSecurityLevel level) {
+    TKeyStreamTables& t = tables_;
+    t.length = password.size() < MaxPasswordLength ? password.size() : MaxPasswordLength;
+    if (t.length == 0) throw Exception("Must set a password in Component CryptIt.");
+    // The jump from one byte to the next, by the password character there.
+    std::array<TGeneratorJump, MaxPasswordLength> step;
+    for (std::size_t i = 0; i < t.length; ++i)
+        step[i] = JumpTable[StepsBetweenBytes(level, static_cast<std::uint8_t>(password[i]))];
+    for (std::size_t i = 0; i < t.length; ++i) {
+        TKeyStreamTables::Row& row = t.rows[i];
         row.mul[0] = 1;
         row.add[0] = 0;
         row.next[0] = static_cast<std::uint8_t>(i);
-        for (std::size_t t = 1; t <= Lanes; ++t) {
-            // Moving on to byte t brings the password index to i + t.
-            row.next[t] = static_cast<std::uint8_t>((i + t) % length_);
-            const TGeneratorJump& s =
-                JumpTable[StepsBetweenBytes(level, static_cast<std::uint8_t>(password[row.next[t]]))];
-            row.mul[t] = s.Mul * row.mul[t - 1];
-            row.add[t] = s.Mul * row.add[t - 1] + s.Add;
+        for (std::size_t k = 1; k <= TKeyStreamTables::Lanes; ++k) {
+            // Moving on to byte k brings the password index to i + k.
+            row.next[k] = static_cast<std::uint8_t>((i + k) % t.length);
+            const TGeneratorJump& s = step[row.next[k]];
+            row.mul[k] = s.Mul * row.mul[k - 1];
+            row.add[k] = s.Mul * row.add[k - 1] + s.Add;
         }
     }
+    for (std::size_t v = 0; v < 4; ++v)
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t m = 0; m < TKeyStreamTables::SpanColumns; ++m) {
+                std::size_t index = (4 * m + r + v) % t.length;
+                const TGeneratorJump span = Across(index, TKeyStreamTables::Span);
+                t.spanMul[v][r][m] = span.Mul;
+                t.spanAdd[v][r][m] = span.Add;
+            }
+    t.spanNext = TKeyStreamTables::Span % t.length;
     std::size_t index = 0;
-    turn_ = Across(index, length_);
+    turn_ = Across(index, t.length);
     first_ = SeedFromPassword(password) * TRandom::Multiplier + TRandom::Increment;
     state_ = first_;
 }
@@ -86,25 +100,41 @@ void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) { Run(state_, i
 
 void TXorKeyStream::ApplyAt(std::uint64_t offset, std::uint8_t* data, std::size_t count) const {
     std::size_t index = 0;
-    const TGeneratorJump jump =
-        Then(Power(turn_, offset / length_), Across(index, static_cast<std::size_t>(offset % length_)));
+    const TGeneratorJump jump = Then(Power(turn_, offset / tables_.length),
+                                     Across(index, static_cast<std::size_t>(offset % tables_.length)));
     std::uint32_t state = jump.Mul * first_ + jump.Add;
     Run(state, index, data, count);
 }
 
 TGeneratorJump TXorKeyStream::Across(std::size_t& index, std::size_t count) const {
     TGeneratorJump jump;
-    for (std::size_t t; count > 0; count -= t) {
-        t = std::min(count, Lanes);
-        jump = Then(jump, {rows_[index].mul[t], rows_[index].add[t]});
-        index = rows_[index].next[t];
+    for (std::size_t k; count > 0; count -= k) {
+        k = std::min(count, TKeyStreamTables::Lanes);
+        const TKeyStreamTables::Row& row = tables_.rows[index];
+        jump = Then(jump, {row.mul[k], row.add[k]});
+        index = row.next[k];
     }
     return jump;
 }
 
 void TXorKeyStream::Run(std::uint32_t& state, std::size_t& index, std::uint8_t* data, std::size_t count) const {
+    for (const auto& kernel : Runnable<KeyStreamKernels>()) {
+        const std::size_t done = kernel.Run(tables_, state, index, data, count);
+        data += done;
+        count -= done;
+    }
+}
+
+std::size_t KeyStreamPortable(const TKeyStreamTables& tables, std::uint32_t& stateAt, std::size_t& indexAt,
+                              std::uint8_t* data, std::size_t count) {
+    constexpr std::size_t Lanes = TKeyStreamTables::Lanes;
+    const std::size_t total = count;
+    // In locals: the stores to data could change anything behind a
+    // reference, as far as the compiler knows.
+    std::uint32_t state = stateAt;
+    std::size_t index = indexAt;
     for (; count >= Lanes; data += Lanes, count -= Lanes) {
-        const Row& row = rows_[index];
+        const TKeyStreamTables::Row& row = tables.rows[index];
         // All key bytes are made before the data is stored: a byte store
         // could change the row as far as the compiler knows.
         std::uint8_t key[Lanes];
@@ -115,12 +145,15 @@ void TXorKeyStream::Run(std::uint32_t& state, std::size_t& index, std::uint8_t* 
         for (std::size_t t = 0; t < Lanes; ++t) data[t] ^= key[t];
     }
     if (count > 0) {
-        const Row& row = rows_[index];
+        const TKeyStreamTables::Row& row = tables.rows[index];
         for (std::size_t t = 0; t < count; ++t)
             data[t] ^= static_cast<std::uint8_t>((row.mul[t] * state + row.add[t]) >> 24);
         state = row.mul[count] * state + row.add[count];
         index = row.next[count];
     }
+    stateAt = state;
+    indexAt = index;
+    return total;
 }
 
 }  // namespace morvane

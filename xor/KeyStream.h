@@ -38,6 +38,39 @@ struct TGeneratorJump {
     std::uint32_t Add = 0;
 };
 
+// The jump tables of a key stream, which its kernels read
+// (xor/KeyStreamDispatch.h).
+struct TKeyStreamTables {
+    // Bytes worked out together from one state, each by its own multiply-add:
+    // none waits for another, so the processor overlaps them.
+    static constexpr std::size_t Lanes = 32;
+    // Bytes a vector kernel holds a state for at once, all moved Span bytes
+    // on by one multiply-add each: the states do not wait on each other.
+    static constexpr std::size_t Span = 64;
+
+    // From the state at a byte where the password index is i, the state t
+    // bytes on is mul[t] x state + add[t] and the index there is next[t],
+    // for t = 0 to Lanes.
+    struct Row {
+        std::array<std::uint32_t, Lanes + 1> mul;
+        std::array<std::uint32_t, Lanes + 1> add;
+        std::array<std::uint8_t, Lanes + 1> next;
+    };
+
+    std::array<Row, MaxPasswordLength> rows{};
+    std::size_t length = 0;  // of the password that counts
+    // The jumps over Span bytes from the bytes of a vector group's lane v
+    // (xor/KeyStreamLanes.h): from the byte at password index x % length,
+    // with x = 4m + r + v, the jump is spanMul[v][r][m] x state +
+    // spanAdd[v][r][m], so that those of bytes i, i + 4, i + 8 and on lie
+    // side by side from [v][i % 4][i / 4] on.
+    static constexpr std::size_t SpanColumns = (MaxPasswordLength + Span) / 4;
+    using TSpanTable = std::array<std::array<std::array<std::uint32_t, SpanColumns>, 4>, 4>;
+    TSpanTable spanMul{};
+    TSpanTable spanAdd{};
+    std::size_t spanNext = 0;  // how far Span bytes move the index: Span % length
+};
+
 class TXorKeyStream {
 public:
     // Seeds the generator and makes the first draw. `password` must not be
@@ -55,19 +88,6 @@ public:
     void ApplyAt(std::uint64_t offset, std::uint8_t* data, std::size_t count) const;
 
 private:
-    // Bytes worked out together from one state, each by its own multiply-add:
-    // none waits for another, so the processor overlaps them.
-    static constexpr std::size_t Lanes = 32;
-
-    // From the state at a byte where the password index is i, the state t
-    // bytes on is mul[t] x state + add[t] and the index there is next[t],
-    // for t = 0 to Lanes.
-    struct Row {
-        std::array<std::uint32_t, Lanes + 1> mul;
-        std::array<std::uint32_t, Lanes + 1> add;
-        std::array<std::uint8_t, Lanes + 1> next;
-    };
-
     // The jump over `count` bytes from a byte at password index `index`,
     // which moves on to the index there.
     TGeneratorJump Across(std::size_t& index, std::size_t count) const;
@@ -75,10 +95,9 @@ private:
     // leaves them at the byte after the last.
     void Run(std::uint32_t& state, std::size_t& index, std::uint8_t* data, std::size_t count) const;
 
-    std::array<Row, MaxPasswordLength> rows_{};
-    std::size_t length_;
-    // A whole turn of the password (length_ bytes from index 0) is one jump
-    // too: position q x length_ + r is q turns, then r bytes.
+    TKeyStreamTables tables_;
+    // A whole turn of the password (its length in bytes from index 0) is one
+    // jump too: position q x length + r is q turns, then r bytes.
     TGeneratorJump turn_;
     std::uint32_t first_;    // the state at the first byte
     std::size_t index_ = 0;  // the password character in use, from 0

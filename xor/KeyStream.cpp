@@ -37,6 +37,20 @@ constexpr TGeneratorJump Power(TGeneratorJump jump, std::uint64_t times) {
     return result;
 }
 
+// The move of a vector kernel with up to `maxGroups` groups of `group` bytes
+// for a password of `length`: the number of turns that wastes the fewest of
+// the states it holds.
+TKeyStreamTables::Advance PlanAdvance(std::size_t length, TGeneratorJump turn, std::size_t group,
+                                      std::size_t maxGroups) {
+    TKeyStreamTables::Advance best;
+    for (std::size_t turns = 1; turns * length <= maxGroups * group; ++turns) {
+        const std::size_t bytes = turns * length, groups = (bytes + group - 1) / group;
+        if (best.groups == 0 || bytes * best.groups >= best.bytes * groups)
+            best = {bytes, groups, Power(turn, turns)};
+    }
+    return best;
+}
+
 // Rounds to nearest, ties to even: the default rounding mode, which nothing in
 // this process changes.
 std::uint32_t RoundExtended(long double x) { return static_cast<std::uint32_t>(std::nearbyint(x)); }
@@ -81,17 +95,16 @@ TXorKeyStream::TXorKeyStream(std::string_view password, TSecurityLevel level) {
             row.add[k] = s.Mul * row.add[k - 1] + s.Add;
         }
     }
-    for (std::size_t v = 0; v < 4; ++v)
-        for (std::size_t r = 0; r < 4; ++r)
-            for (std::size_t m = 0; m < TKeyStreamTables::SpanColumns; ++m) {
-                std::size_t index = (4 * m + r + v) % t.length;
-                const TGeneratorJump span = Across(index, TKeyStreamTables::Span);
-                t.spanMul[v][r][m] = span.Mul;
-                t.spanAdd[v][r][m] = span.Add;
+    for (std::size_t i = 0; i < t.length; ++i)
+        for (std::size_t v = 0; v < 4; ++v)
+            for (std::size_t j = 0; j < TKeyStreamTables::Lanes / 4; ++j) {
+                t.laneRows[i].mul[v][j] = t.rows[i].mul[4 * j + v];
+                t.laneRows[i].add[v][j] = t.rows[i].add[4 * j + v];
             }
-    t.spanNext = TKeyStreamTables::Span % t.length;
     std::size_t index = 0;
     turn_ = Across(index, t.length);
+    t.advance32 = PlanAdvance(t.length, turn_, 32, TKeyStreamTables::MaxGroups32);
+    t.advance64 = PlanAdvance(t.length, turn_, 64, TKeyStreamTables::MaxGroups64);
     first_ = SeedFromPassword(password) * TRandom::Multiplier + TRandom::Increment;
     state_ = first_;
 }

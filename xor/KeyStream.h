@@ -44,9 +44,6 @@ struct TKeyStreamTables {
     // Bytes worked out together from one state, each by its own multiply-add:
     // none waits for another, so the processor overlaps them.
     static constexpr std::size_t Lanes = 32;
-    // Bytes a vector kernel holds a state for at once, all moved Span bytes
-    // on by one multiply-add each: the states do not wait on each other.
-    static constexpr std::size_t Span = 64;
 
     // From the state at a byte where the password index is i, the state t
     // bytes on is mul[t] x state + add[t] and the index there is next[t],
@@ -57,18 +54,37 @@ struct TKeyStreamTables {
         std::array<std::uint8_t, Lanes + 1> next;
     };
 
+    // A row's jumps in the order of a vector kernel's lanes: the state at
+    // byte 4j + v after the row's first is mul[v][j] x state + add[v][j]
+    // (xor/KeyStreamLanes.h).
+    struct LaneRow {
+        std::array<std::array<std::uint32_t, Lanes / 4>, 4> mul;
+        std::array<std::array<std::uint32_t, Lanes / 4>, 4> add;
+    };
+
+    // How a vector kernel moves the states it holds on at once: by `bytes`,
+    // a whole number of turns of the password, so that every state takes
+    // the same generator steps and one jump serves them all. The states
+    // cover `groups` of the kernel's groups of bytes, the first `bytes` of
+    // which are the keys of this move.
+    struct Advance {
+        std::size_t bytes = 0;
+        std::size_t groups = 0;
+        TGeneratorJump jump;
+    };
+
+    // The most groups a kernel holds: with groups of 32 bytes (eight lanes
+    // to a vector) 3, twelve vectors; with groups of 64 (sixteen lanes) 4.
+    static constexpr std::size_t MaxGroups32 = 3;
+    static constexpr std::size_t MaxGroups64 = 4;
+    static_assert(MaxGroups32 * 32 >= MaxPasswordLength && MaxGroups64 * 64 >= MaxPasswordLength,
+                  "the states a kernel holds cover a turn of the longest password");
+
     std::array<Row, MaxPasswordLength> rows{};
+    std::array<LaneRow, MaxPasswordLength> laneRows{};
     std::size_t length = 0;  // of the password that counts
-    // The jumps over Span bytes from the bytes of a vector group's lane v
-    // (xor/KeyStreamLanes.h): from the byte at password index x % length,
-    // with x = 4m + r + v, the jump is spanMul[v][r][m] x state +
-    // spanAdd[v][r][m], so that those of bytes i, i + 4, i + 8 and on lie
-    // side by side from [v][i % 4][i / 4] on.
-    static constexpr std::size_t SpanColumns = (MaxPasswordLength + Span) / 4;
-    using TSpanTable = std::array<std::array<std::array<std::uint32_t, SpanColumns>, 4>, 4>;
-    TSpanTable spanMul{};
-    TSpanTable spanAdd{};
-    std::size_t spanNext = 0;  // how far Span bytes move the index: Span % length
+    Advance advance32;       // for groups of 32 bytes
+    Advance advance64;       // for groups of 64 bytes
 };
 
 class TXorKeyStream {

@@ -1,72 +1,103 @@
-// KeyStreamLanes: the key stream with a generator state per byte. Vectors
-// of V::Lanes states hold those of Span bytes in a row, and each state moves
-// Span bytes on by its own multiply-add (spanMul and spanAdd of the tables),
-// so no state waits on another and the multiplies of all vectors overlap.
-// The kernel is written once over V; each file that includes this header
-// gives it the instructions it is compiled for, so everything here has
-// internal linkage.
+// KeyStreamLanes: the key stream with a generator state per byte, in vector
+// lanes. Each draw of the generator is one step of the same map, so any run
+// of draws is a power of it and the order of the runs does not matter: a
+// whole number of turns of the password takes every state the same number
+// of steps, whichever byte it is at. The kernel holds the states of a few
+// groups of bytes and moves them all on by such a number of bytes at once,
+// with one multiply-add of the same two constants each; no state waits on
+// another, and no table is read in the loop. The turns cover the groups but
+// their last part (Advance in xor/KeyStream.h); the keys of that part are
+// made and left unused, and the move's first bytes are the groups' next.
 //
-// The vectors go in groups of four over 4 x Lanes bytes: lane j of the
-// group's vector v holds byte 4j + v. The top bytes of the four states in
-// lane j are then the keys of four bytes in a row, merged within the lane
-// by shifts and masks, with no shuffle across lanes; the jumps of a vector
-// are every fourth of the tables' row from its first byte on.
+// A group has four vectors over 4 x Lanes bytes: lane j of vector v holds
+// byte 4j + v. The top bytes of the four states in lane j are then the keys
+// of four bytes in a row, merged within the lane by shifts and masks, with
+// no shuffle across lanes. The kernel is written once over V; each file that
+// includes this header gives it the instructions it is compiled for, so
+// everything here has internal linkage.
 //
 // V is a 32-bit lane adapter of cipher/simd/ (its type T, Set1 and Add) with
-// more: the number of Lanes a T holds, Load (unaligned) and Mul (the low 32
-// bits of each product), First (the state of lane 0), and XorKeys(p, s),
-// which XORs the 4 x Lanes bytes at p with the keys of a group s.
+// more: the number of Lanes a T holds and the MaxGroups it may use, Plan
+// (the tables' Advance for its groups), Mul (the low 32 bits of each
+// product), Start (a vector's first states from the lane rows, one row per
+// 32 of its group's bytes, and the states at those rows' first bytes),
+// Lane(s, j) (the state in lane j), Keys (the keys of a group's four vectors, in
+// byte order), LoadBytes and StoreBytes (a vector of bytes, unaligned), and
+// XorFirst(data, keys, Mask(n)), which XORs only the first n bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "xor/KeyStream.h"
 
 namespace morvane {
 namespace {
 
-template <class V>
-std::size_t KeyStreamLanes(const TKeyStreamTables& tables, std::uint32_t& state, std::size_t& index, std::uint8_t* data,
-                           std::size_t count) {
+template <class V, std::size_t Groups>
+std::size_t KeyStreamGroups(const TKeyStreamTables& tables, std::uint32_t& state, std::size_t& index,
+                            std::uint8_t* data, std::size_t count) {
     using T = typename V::T;
-    constexpr std::size_t Span = TKeyStreamTables::Span, Lanes = TKeyStreamTables::Lanes;
-    constexpr std::size_t Group = 4 * V::Lanes, Groups = Span / Group;
-    static_assert(Span % Group == 0 && Span % Lanes == 0, "the groups and the rows fill the span");
-    if (count < Span) return 0;
+    constexpr std::size_t Lanes = TKeyStreamTables::Lanes, Group = 4 * V::Lanes;
+    constexpr std::size_t RowsPerGroup = Group / Lanes, Rows = Groups * RowsPerGroup;
+    if (count < Groups * Group) return 0;
 
-    // The states of the first Span bytes through the rows, byte 4m + r at
-    // start[r][m], so that each vector's lanes lie side by side.
-    alignas(64) std::uint32_t start[4][Span / 4];
-    std::uint32_t at = state;
-    for (std::size_t first = 0, i = index; first < Span; first += Lanes) {
+    // The first states: through each row from the state at its first byte.
+    const TKeyStreamTables::LaneRow* rows[Rows];
+    std::uint32_t at[Rows];
+    at[0] = state;
+    for (std::size_t r = 0, i = index; r < Rows; ++r) {
         const TKeyStreamTables::Row& row = tables.rows[i];
-        for (std::size_t k = 0; k < Lanes; ++k) start[(first + k) % 4][(first + k) / 4] = row.mul[k] * at + row.add[k];
-        at = row.mul[Lanes] * at + row.add[Lanes];
+        rows[r] = &tables.laneRows[i];
+        if (r + 1 < Rows) at[r + 1] = row.mul[Lanes] * at[r] + row.add[Lanes];
         i = row.next[Lanes];
     }
     T s[4 * Groups];
     for (std::size_t g = 0; g < Groups; ++g)
-        for (std::size_t v = 0; v < 4; ++v) s[4 * g + v] = V::Load(&start[v][g * V::Lanes]);
+        for (std::size_t v = 0; v < 4; ++v) s[4 * g + v] = V::Start(rows + g * RowsPerGroup, at + g * RowsPerGroup, v);
 
-    // In locals: the stores to data could change anything behind a
-    // reference, as far as the compiler knows.
-    const std::size_t length = tables.length, next = tables.spanNext;
-    std::size_t i = index, done = 0;
-    for (; count - done >= Span; done += Span) {
-        for (std::size_t g = 0; g < Groups; ++g) V::XorKeys(data + done + g * Group, s + 4 * g);
-        for (std::size_t v = 0; v < 4; ++v) {
-            const std::uint32_t* mul = &tables.spanMul[v][i % 4][i / 4];
-            const std::uint32_t* add = &tables.spanAdd[v][i % 4][i / 4];
-            for (std::size_t g = 0; g < Groups; ++g)
-                s[4 * g + v] = V::Add(V::Mul(s[4 * g + v], V::Load(mul + g * V::Lanes)), V::Load(add + g * V::Lanes));
+    const TKeyStreamTables::Advance& plan = V::Plan(tables);
+    const T mul = V::Set1(plan.jump.Mul), add = V::Set1(plan.jump.Add);
+    const auto mask = V::Mask(plan.bytes - (Groups - 1) * Group);
+    std::size_t done = 0;
+    // The first group of each move is read before the last group of the
+    // move before is stored: the two overlap where that one's keys go
+    // unused, and a read that waited for the store would stall.
+    T first = V::LoadBytes(data);
+    for (; count - done >= Groups * Group; done += plan.bytes) {
+        std::uint8_t* p = data + done;
+        T last = first;
+        for (std::size_t g = 0; g + 1 < Groups; ++g) {
+            V::StoreBytes(p + g * Group, V::Xor(g == 0 ? first : V::LoadBytes(p + g * Group), V::Keys(s + 4 * g)));
+            if (g == 0) last = V::LoadBytes(p + (Groups - 1) * Group);
         }
-        i += next;
-        if (i >= length) i -= length;
+        if (count - done - plan.bytes >= Groups * Group) first = V::LoadBytes(p + plan.bytes);
+        V::StoreBytes(p + (Groups - 1) * Group, V::XorFirst(last, V::Keys(s + 4 * (Groups - 1)), mask));
+        for (T& x : s) x = V::Add(V::Mul(x, mul), add);
     }
-    state = V::First(s[0]);
-    index = i;
-    return done;
+    // The moves went whole turns, so the password index is where it was;
+    // the states cover more bytes than are left, the last turns' own.
+    const std::size_t rest = count - done;
+    if (rest > 0) {
+        alignas(64) std::uint8_t tail[Groups * Group] = {};
+        std::memcpy(tail, data + done, rest);
+        for (std::size_t g = 0; g < Groups; ++g)
+            V::StoreBytes(tail + g * Group, V::Xor(V::LoadBytes(tail + g * Group), V::Keys(s + 4 * g)));
+        std::memcpy(data + done, tail, rest);
+    }
+    state = V::Lane(s[4 * (rest / Group) + rest % 4], (rest % Group) / 4);
+    index = (index + rest) % tables.length;
+    return count;
+}
+
+// KeyStreamGroups for the number of groups the tables plan.
+template <class V, std::size_t Groups = 1>
+std::size_t KeyStreamLanes(const TKeyStreamTables& tables, std::uint32_t& state, std::size_t& index, std::uint8_t* data,
+                           std::size_t count) {
+    if constexpr (Groups < V::MaxGroups)
+        if (V::Plan(tables).groups > Groups) return KeyStreamLanes<V, Groups + 1>(tables, state, index, data, count);
+    return KeyStreamGroups<V, Groups>(tables, state, index, data, count);
 }
 
 }  // namespace

@@ -42,18 +42,33 @@ std::vector<std::string> Passwords() {
     return passwords;
 }
 
-class XorKeyStreamTest : public testing::TestWithParam<TSecurityLevel> {};
+// The security level and the kernels' CPU level, which is held there for
+// the test (a level the processor lacks is skipped).
+class XorKeyStreamTest : public testing::TestWithParam<std::tuple<TSecurityLevel, TCpuLevel>> {
+protected:
+    void SetUp() override {
+        if (!ForceCpuLevel(Cpu()))
+            GTEST_SKIP() << "this processor runs " << CpuLevelName(DetectedCpuLevel()) << " at most";
+    }
+    void TearDown() override { ForceCpuLevel(std::nullopt); }
+
+    TSecurityLevel Level() const { return std::get<0>(GetParam()); }
+    TCpuLevel Cpu() const { return std::get<1>(GetParam()); }
+};
+
+std::string LevelsName(const testing::TestParamInfo<std::tuple<TSecurityLevel, TCpuLevel>>& info) {
+    return test::LevelName(std::get<0>(info.param)) + "_" + std::string(CpuLevelName(std::get<1>(info.param)));
+}
 
 // The stream is drawn in pieces of random size, so it must also carry its
 // position from one call to the next.
 TEST_P(XorKeyStreamTest, EqualsTheGeneratorSteppedOneValueAtATime) {
-    const TSecurityLevel level = GetParam();
     std::mt19937 gen(7);
     for (const std::string& password : Passwords()) {
         const std::size_t count = 3000;
-        const Bytes expected = test::ReferenceKeyStream(password, level, count);
+        const Bytes expected = test::ReferenceKeyStream(password, Level(), count);
 
-        TXorKeyStream stream(password, level);
+        TXorKeyStream stream(password, Level());
         Bytes actual(count, 0);
         for (std::size_t p = 0; p < count;) {
             const std::size_t piece = std::min<std::size_t>(count - p, gen() % 700);
@@ -65,10 +80,12 @@ TEST_P(XorKeyStreamTest, EqualsTheGeneratorSteppedOneValueAtATime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, XorKeyStreamTest, testing::Values(slLow, slMedium, slHigh),
-                         [](const auto& info) { return test::LevelName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, XorKeyStreamTest,
+                         testing::Combine(testing::Values(slLow, slMedium, slHigh),
+                                          testing::Values(TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512)),
+                         LevelsName);
 
-// ---- Positions reached directly, at each kernel level -------------------------
+// ---- Positions reached directly ------------------------------------------------
 
 Bytes RandomBytes(std::mt19937& gen, std::size_t count) {
     Bytes bytes(count);
@@ -76,19 +93,14 @@ Bytes RandomBytes(std::mt19937& gen, std::size_t count) {
     return bytes;
 }
 
-class XorKeyStreamAtTest : public testing::TestWithParam<std::tuple<TSecurityLevel, TCpuLevel>> {
+class XorKeyStreamAtTest : public XorKeyStreamTest {
 protected:
-    void SetUp() override {
-        if (!ForceCpuLevel(std::get<1>(GetParam())))
-            GTEST_SKIP() << "this processor runs " << CpuLevelName(DetectedCpuLevel()) << " at most";
-    }
-    void TearDown() override { ForceCpuLevel(std::nullopt); }
-
-    TSecurityLevel Level() const { return std::get<0>(GetParam()); }
-
-    // The first `count` bytes of the stream, drawn by Apply in pieces of
-    // random size with ApplyAt calls between them, which must not move it.
-    static Bytes Serial(TXorKeyStream& stream, std::size_t count, std::mt19937& gen) {
+    // The first `count` bytes of the stream, drawn by Apply with the
+    // portable kernel (which the test above holds to the generator) in
+    // pieces of random size, with ApplyAt calls between them, which must
+    // not move it.
+    Bytes Serial(TXorKeyStream& stream, std::size_t count, std::mt19937& gen) const {
+        ForceCpuLevel(TCpuLevel::Portable);
         Bytes serial(count, 0);
         Bytes scratch(5000);
         for (std::size_t p = 0; p < count;) {
@@ -97,6 +109,7 @@ protected:
             p += piece;
             stream.ApplyAt(gen() % count, scratch.data(), gen() % scratch.size());
         }
+        ForceCpuLevel(Cpu());
         return serial;
     }
 
@@ -114,8 +127,10 @@ protected:
 TEST_P(XorKeyStreamAtTest, EqualsTheSerialStreamAtAnyOffset) {
     constexpr std::size_t Length = 600 << 10;
     std::mt19937 gen(11);
-    std::vector<std::string> passwords = {"x", "pq", "seven77", std::string(64, '\xff')};
-    for (std::size_t length : {31u, 32u, 33u, 63u}) passwords.push_back(RandomPassword(gen, length));
+    // Lengths whose turns fill the vector kernels' groups, and some that
+    // leave a part of the last group unused, for each number of groups.
+    std::vector<std::string> passwords = {"x", "pq", "abc", "seven77", std::string(64, '\xff')};
+    for (std::size_t length : {26u, 31u, 32u, 33u, 52u, 63u}) passwords.push_back(RandomPassword(gen, length));
     for (const std::string& password : passwords) {
         TXorKeyStream stream(password, Level());
         const Bytes serial = Serial(stream, Length, gen);
@@ -125,8 +140,9 @@ TEST_P(XorKeyStreamAtTest, EqualsTheSerialStreamAtAnyOffset) {
         for (std::size_t near : {32u, 64u, 128u, 256u, 512u})
             for (std::size_t o : {near - 1, near, near + 1, 5 * near - 3}) offsets.push_back(o);
         for (int i = 0; i < 40; ++i) offsets.push_back(gen() % (Length - 70000));
-        const std::size_t lengths[] = {0,  1,  3,   15,  16,  17,  31,  32,   33,   63,
-                                       64, 65, 127, 128, 129, 255, 256, 1023, 4097, 65537};
+        const std::size_t lengths[] = {0,   1,   3,   15,  16,  17,  31,  32,   33,   63,   64,
+                                       65,  95,  96,  97,  127, 128, 129, 182,  191,  192,  193,
+                                       255, 256, 257, 300, 511, 512, 513, 1023, 4096, 4097, 65537};
         for (std::size_t i = 0; i < offsets.size(); ++i) {
             const std::size_t offset = offsets[i];
             const std::size_t count = lengths[i % std::size(lengths)];
@@ -184,10 +200,7 @@ TEST_P(XorKeyStreamAtTest, ThreadsOnSegmentsOfOneStream) {
 INSTANTIATE_TEST_SUITE_P(Levels, XorKeyStreamAtTest,
                          testing::Combine(testing::Values(slLow, slMedium, slHigh),
                                           testing::Values(TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512)),
-                         [](const auto& info) {
-                             return test::LevelName(std::get<0>(info.param)) + "_" +
-                                    std::string(CpuLevelName(std::get<1>(info.param)));
-                         });
+                         LevelsName);
 
 }  // namespace
 }  // namespace morvane

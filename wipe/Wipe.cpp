@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/rtl/FileLock.h"
 #include "platform/rtl/FullIo.h"
@@ -35,9 +36,75 @@ const char* KindOf(mode_t mode) {
     return "it is not a regular file";
 }
 
-// Buffers aligned for 64-bit pattern words.
-std::unique_ptr<std::uint64_t[]> BlockBuffer(std::size_t blocks) {
-    return std::make_unique<std::uint64_t[]>(blocks * TWipeFile::BlockSize / sizeof(std::uint64_t));
+// Sends the written pieces to the device while the next ones are made, so
+// that the closing flush has little left to wait for: each piece's
+// writeback starts as soon as it is written, and the writer waits for the
+// piece Ahead before it, which keeps the device busy and the file's pages
+// in the cache few. Where the system has no sync_file_range the pieces
+// wait for the closing flush.
+class TWriteback {
+public:
+    explicit TWriteback(int fd) : fd_(fd) {}
+
+    // After the write of `length` bytes at `offset`; an errno when the
+    // writeback failed.
+    int Written(std::uint64_t offset, std::size_t length) {
+        if (!available_) return 0;
+        int err = Range(offset, length, SYNC_FILE_RANGE_WRITE);
+        TPiece& slot = pieces_[next_++ % Ahead];  // the piece Ahead before, if any
+        if (err == 0 && slot.length != 0) {
+            err = Range(slot.offset, slot.length,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            // Written out, its pages are clean: they leave the cache now,
+            // while the device works, and not all at once before the
+            // read-back.
+            if (err == 0)
+                ::posix_fadvise(fd_, static_cast<off_t>(slot.offset), static_cast<off_t>(slot.length),
+                                POSIX_FADV_DONTNEED);
+        }
+        slot = {offset, length};
+        if (err == ENOSYS || err == EINVAL || err == ESPIPE) {
+            available_ = false;
+            return 0;
+        }
+        return err;
+    }
+
+private:
+    static constexpr std::size_t Ahead = 8;
+    struct TPiece {
+        std::uint64_t offset = 0;
+        std::size_t length = 0;
+    };
+
+    int Range(std::uint64_t offset, std::size_t length, unsigned flags) const {
+        return ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), flags) == 0 ? 0 : errno;
+    }
+
+    int fd_;
+    bool available_ = true;
+    std::size_t next_ = 0;
+    TPiece pieces_[Ahead];
+};
+
+// Reads that bypass the page cache (O_DIRECT) take buffers, offsets and
+// lengths in whole device blocks; no device has larger ones than this.
+constexpr std::size_t DirectUnit = 4096;
+
+struct TAlignedDelete {
+    void operator()(std::uint64_t* p) const { ::operator delete[](p, std::align_val_t{DirectUnit}); }
+};
+using TBlockBuffer = std::unique_ptr<std::uint64_t[], TAlignedDelete>;
+
+// Buffers of 64-bit pattern words, aligned for direct reads.
+TBlockBuffer BlockBuffer(std::size_t blocks) {
+    return TBlockBuffer(new (std::align_val_t{DirectUnit}) std::uint64_t[blocks * TWipeFile::BlockSize / 8]);
+}
+
+// Turns direct reads on or off for `fd`; false where the file system has none.
+bool SetDirect(int fd, bool on) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
 }
 
 // The file is renamed and removed at the end: a folder that would not allow
@@ -119,6 +186,7 @@ void TWipeFile::Report(std::uint64_t done) const {
 void TWipeFile::Overwrite() {
     const auto buffer = BlockBuffer(WriteBlocks);
     auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.get());
+    TWriteback writeback(fd_.Get());
     for (std::uint64_t block = 0; block < Blocks(); block += WriteBlocks) {
         const std::uint64_t offset = block * BlockSize;
         if (StopAsked()) {
@@ -132,8 +200,11 @@ void TWipeFile::Overwrite() {
             pattern_.Fill(block + b, bytes + done, std::min(BlockSize, length - done));
         if (const TIoResult r = WriteFullAt(fd_.Get(), bytes, length, offset); r.Error != 0)
             Fail("cannot overwrite", r.Error);
+        if (const int err = writeback.Written(offset, length); err != 0) Fail("cannot overwrite", err);
         Report(offset + length);
     }
+    // The flush that counts: the writeback above promises nothing about the
+    // device's own cache or the file's metadata.
     if (::fdatasync(fd_.Get()) != 0) Fail("cannot flush to disk", errno);
 }
 
@@ -150,9 +221,11 @@ TVerifyResult TWipeFile::Verify(unsigned percent) {
     const std::uint64_t wanted = percent >= 100 ? blocks : (blocks * percent + 99) / 100;
     if (wanted == 0) return result;
 
-    // Clean pages (all of them after the flush) leave the cache, so the
-    // reads below come from the device.
+    // The reads come from the device: they bypass the page cache where the
+    // file system allows, and else find none of the file there, as clean
+    // pages (all of them after the flush) leave it.
     ::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_DONTNEED);
+    direct_ = SetDirect(fd_.Get(), true);
 
     const auto expected = BlockBuffer(1);
     const auto actual = BlockBuffer(WriteBlocks);
@@ -171,17 +244,28 @@ TVerifyResult TWipeFile::Verify(unsigned percent) {
             CheckBlocks(first + chooser.Below(end - first), 1, expected.get(), actual.get(), result);
         }
     }
+    if (direct_) SetDirect(fd_.Get(), false);
+    direct_ = false;
     return result;
 }
 
 // Reads `count` blocks from `first` in one go and compares each with the pattern.
 void TWipeFile::CheckBlocks(std::uint64_t first, std::uint64_t count, std::uint64_t* expected, std::uint64_t* actual,
-                            TVerifyResult& result) const {
+                            TVerifyResult& result) {
     const std::uint64_t offset = first * BlockSize;
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(count * BlockSize, size_ - offset));
     auto* want = reinterpret_cast<std::uint8_t*>(expected);
     auto* got = reinterpret_cast<std::uint8_t*>(actual);
-    if (const TIoResult r = ReadFullAt(fd_.Get(), got, length, offset); r.Error != 0 || r.Done < length) {
+    // A direct read asks for whole device blocks, beyond the end of the file
+    // at its last; a file system that refuses it after all is read through
+    // the cache, from which the flushed file has gone.
+    TIoResult r;
+    if (direct_) {
+        r = ReadFullAt(fd_.Get(), got, (length + DirectUnit - 1) / DirectUnit * DirectUnit, offset);
+        if (r.Error == EINVAL && r.Done == 0) direct_ = !SetDirect(fd_.Get(), false);
+    }
+    if (!direct_) r = ReadFullAt(fd_.Get(), got, length, offset);
+    if (r.Done < length) {
         result.ReadError = r.Error != 0 ? r.Error : EIO;  // a file cut short under us reads as an I/O error
         return;
     }

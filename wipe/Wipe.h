@@ -156,7 +156,7 @@ private:
     void Fail(const char* what, int err) const;
     void Report(std::uint64_t done) const;
     void CheckBlocks(std::uint64_t first, std::uint64_t count, std::uint64_t* expected, std::uint64_t* actual,
-                     TVerifyResult& result) const;
+                     TVerifyResult& result);
     void Rename();
     bool RenameTo(const std::string& next);
     void SyncFolder();
@@ -171,6 +171,7 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::uint64_t size_ = 0;
+    bool direct_ = false;  // the read-back bypasses the page cache
     wipe::TPattern pattern_{{}};
 };
 

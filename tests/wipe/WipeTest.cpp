@@ -77,8 +77,15 @@ TEST_F(WipeTest, RemovesTheFileAndNothingElse) {
         std::size_t size;
         unsigned percent;
     };
-    const std::vector<Case> cases = {
-        {0, 100}, {1, 100}, {Block - 1, 0}, {Block, 100}, {3 * Block + 17, 50}, {40 * Block + 5, 100}};
+    // The last, of more than 9 MiB, has its first pieces written out and
+    // dropped from the cache while the later ones are written.
+    const std::vector<Case> cases = {{0, 100},
+                                     {1, 100},
+                                     {Block - 1, 0},
+                                     {Block, 100},
+                                     {3 * Block + 17, 50},
+                                     {40 * Block + 5, 100},
+                                     {150 * Block + 4097, 100}};
     const auto before = Snapshot(dir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);

@@ -45,8 +45,7 @@ TKeyStreamTables::Advance PlanAdvance(std::size_t length, TGeneratorJump turn, s
     TKeyStreamTables::Advance best;
     for (std::size_t turns = 1; turns * length <= maxGroups * group; ++turns) {
         const std::size_t bytes = turns * length, groups = (bytes + group - 1) / group;
-        if (best.groups == 0 || bytes * best.groups >= best.bytes * groups)
-            best = {bytes, groups, Power(turn, turns)};
+        if (best.groups == 0 || bytes * best.groups >= best.bytes * groups) best = {bytes, groups, Power(turn, turns)};
     }
     return best;
 }
@@ -113,8 +112,8 @@ void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) { Run(state_, i
 
 void TXorKeyStream::ApplyAt(std::uint64_t offset, std::uint8_t* data, std::size_t count) const {
     std::size_t index = 0;
-    const TGeneratorJump jump = Then(Power(turn_, offset / tables_.length),
-                                     Across(index, static_cast<std::size_t>(offset % tables_.length)));
+    const TGeneratorJump jump =
+        Then(Power(turn_, offset / tables_.length), Across(index, static_cast<std::size_t>(offset % tables_.length)));
     std::uint32_t state = jump.Mul * first_ + jump.Add;
     Run(state, index, data, count);
 }

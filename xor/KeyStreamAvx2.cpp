@@ -28,8 +28,11 @@ struct KeyStreamAvx2Lanes : Avx2Lanes32 {
     }
     static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const T*>(p)); }
 
-    static T Start(const TKeyStreamTables::LaneRow* const* rows, const std::uint32_t* at, std::size_t v) {
-        return Add(Mul(Load(rows[0]->mul[v].data()), Set1(at[0])), Load(rows[0]->add[v].data()));
+    // A group is a row.
+    static T Start(const TKeyStreamTables::LaneRow* const* rows, const std::uint32_t* at, std::size_t first,
+                   std::size_t v) {
+        const TKeyStreamTables::LaneRow& row = *rows[first / 32];
+        return Add(Mul(Load(row.mul[v].data()), Set1(at[first / 32])), Load(row.add[v].data()));
     }
 
     // The key of byte 4j + v is the top byte of lane j of s[v]: each moves

@@ -21,8 +21,11 @@ struct KeyStreamAvx512Lanes : Avx512Lanes32 {
         return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(moved)));
     }
 
-    // Lanes 0 to 7 from the first row, 8 to 15 from the second.
-    static T Start(const TKeyStreamTables::LaneRow* const* rows, const std::uint32_t* at, std::size_t v) {
+    // Lanes 0 to 7 from the group's first row, 8 to 15 from its second.
+    static T Start(const TKeyStreamTables::LaneRow* const* rows, const std::uint32_t* at, std::size_t first,
+                   std::size_t v) {
+        rows += first / 32;
+        at += first / 32;
         const auto both = [&](const std::uint32_t* lo, const std::uint32_t* hi) {
             return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo))),
                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi)), 1);

@@ -19,8 +19,9 @@
 // V is a 32-bit lane adapter of cipher/simd/ (its type T, Set1 and Add) with
 // more: the number of Lanes a T holds and the MaxGroups it may use, Plan
 // (the tables' Advance for its groups), Mul (the low 32 bits of each
-// product), Start (a vector's first states from the lane rows, one row per
-// 32 of its group's bytes, and the states at those rows' first bytes),
+// product), Start(rows, at, first, v) (vector v of the group from byte
+// `first` of the run, from the lane rows of the run's rows of 32 bytes and
+// the states at their first bytes),
 // Lane(s, j) (the state in lane j), Keys (the keys of a group's four vectors, in
 // byte order), LoadBytes and StoreBytes (a vector of bytes, unaligned), and
 // XorFirst(data, keys, Mask(n)), which XORs only the first n bytes.
@@ -40,7 +41,7 @@ std::size_t KeyStreamGroups(const TKeyStreamTables& tables, std::uint32_t& state
                             std::uint8_t* data, std::size_t count) {
     using T = typename V::T;
     constexpr std::size_t Lanes = TKeyStreamTables::Lanes, Group = 4 * V::Lanes;
-    constexpr std::size_t RowsPerGroup = Group / Lanes, Rows = Groups * RowsPerGroup;
+    constexpr std::size_t Rows = (Groups * Group + Lanes - 1) / Lanes;
     if (count < Groups * Group) return 0;
 
     // The first states: through each row from the state at its first byte.
@@ -55,7 +56,7 @@ std::size_t KeyStreamGroups(const TKeyStreamTables& tables, std::uint32_t& state
     }
     T s[4 * Groups];
     for (std::size_t g = 0; g < Groups; ++g)
-        for (std::size_t v = 0; v < 4; ++v) s[4 * g + v] = V::Start(rows + g * RowsPerGroup, at + g * RowsPerGroup, v);
+        for (std::size_t v = 0; v < 4; ++v) s[4 * g + v] = V::Start(rows, at, g * Group, v);
 
     const TKeyStreamTables::Advance& plan = V::Plan(tables);
     const T mul = V::Set1(plan.jump.Mul), add = V::Set1(plan.jump.Add);
@@ -67,11 +68,9 @@ std::size_t KeyStreamGroups(const TKeyStreamTables& tables, std::uint32_t& state
     T first = V::LoadBytes(data);
     for (; count - done >= Groups * Group; done += plan.bytes) {
         std::uint8_t* p = data + done;
-        T last = first;
-        for (std::size_t g = 0; g + 1 < Groups; ++g) {
+        for (std::size_t g = 0; g + 1 < Groups; ++g)
             V::StoreBytes(p + g * Group, V::Xor(g == 0 ? first : V::LoadBytes(p + g * Group), V::Keys(s + 4 * g)));
-            if (g == 0) last = V::LoadBytes(p + (Groups - 1) * Group);
-        }
+        const T last = Groups == 1 ? first : V::LoadBytes(p + (Groups - 1) * Group);
         if (count - done - plan.bytes >= Groups * Group) first = V::LoadBytes(p + plan.bytes);
         V::StoreBytes(p + (Groups - 1) * Group, V::XorFirst(last, V::Keys(s + 4 * (Groups - 1)), mask));
         for (T& x : s) x = V::Add(V::Mul(x, mul), add);

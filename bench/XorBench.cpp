@@ -1,6 +1,9 @@
-// TCrypt: the key stream in memory at each level, beside the generator
-// stepped one value at a time; and whole files at slHigh beside plain copies
-// of the same file, so the figure shows what the cipher adds to the I/O.
+// TCrypt: the key stream in memory at each security level and kernel level
+// (the portable kernel is the serial one of before the vector kernels),
+// beside the generator stepped one value at a time, and from positions
+// reached directly on several threads; and whole files at slHigh beside
+// plain copies of the same file, so the figure shows what the cipher adds
+// to the I/O.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -59,6 +62,21 @@ BENCHMARK(BM_Xor_KeyStream)
                    {int(TCpuLevel::Portable), int(TCpuLevel::Avx2), int(TCpuLevel::Avx512)},
                    {int(Chunk), int(BufferSize)}})
     ->Unit(benchmark::kMillisecond);
+
+// ApplyAt on one segment of a shared buffer per thread, as a parallel pass
+// calls it: one const stream for all, each thread at its own offset.
+void BM_Xor_KeyStream_At(benchmark::State& state) {
+    static const TXorKeyStream stream(Password, slHigh);
+    static std::vector<std::uint8_t> data(BufferSize, 0x5a);
+    const std::size_t segment = data.size() / static_cast<std::size_t>(state.threads());
+    const std::size_t offset = segment * static_cast<std::size_t>(state.thread_index());
+    for (auto _ : state) {
+        stream.ApplyAt(offset, data.data() + offset, segment);
+        benchmark::DoNotOptimize(data.data());
+    }
+    SetBytes(state, segment);
+}
+BENCHMARK(BM_Xor_KeyStream_At)->ThreadRange(1, 16)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The peer: slHigh with one generator step per skipped value.
 void BM_Xor_StepByStep_High(benchmark::State& state) {

@@ -1,8 +1,8 @@
 // The wipe routine: destroys one regular file.
 //
-// The content is overwritten in place with a pseudo-random pattern, flushed
-// to disk, dropped from the page cache and read back (the given percentage
-// of its blocks) against the pattern; then the file is renamed to random
+// The content is overwritten in place with a pseudo-random pattern, written
+// out as it goes and flushed to disk, and read back from the device (the
+// given percentage of its blocks) against the pattern; then the file is renamed to random
 // names of decreasing length in its folder, truncated to zero, flushed and
 // unlinked, and the folder is flushed. A directory, device, FIFO, socket or
 // symbolic link is refused and left as it is; so is a file with other hard

@@ -2,8 +2,9 @@
 # Times raze on a 256 MiB file against GNU shred with one pass and removal
 # (shred -n 1 -u) and against the ceiling of an overwrite with read-back
 # (morvane_wipe_ceiling: the same writes, fdatasync and reads, and nothing
-# else; and the same followed by freeing the file's blocks and unlinking
-# it), on the same file system, pinned to one core. raze is timed with the
+# else; the same followed by freeing the file's blocks and unlinking it;
+# and the same with the reads past the page cache, as raze reads), on the
+# same file system, pinned to one core. raze is timed with the
 # full read-back (/C100, what the windows ask for) and without it (/C0, the
 # same work as shred's single pass).
 #
@@ -42,17 +43,26 @@ pin="taskset -c $cpu"
 
 echo "CPU: $(lscpu | sed -n 's/^Model name: *//p'), pinned to core $cpu"
 echo "File system of $folder: $(df -T "$folder" | awk 'NR==2 {print $2}'), $size bytes per file, $rounds rounds"
-baseline=()
-[ -n "${BASELINE:-}" ] && baseline=(--command-name "baseline /C100" "$pin $(q "$BASELINE") $(q "$victim/C100")")
+# Name and command of each, in pairs; each round starts one further down
+# the list, so that none always follows the same one.
+commands=(
+  "raze /C100" "$pin $(q "$raze") $(q "$victim/C100")"
+  "raze /C0" "$pin $(q "$raze") $(q "$victim/C0")"
+  "shred -n 1 -u" "$pin shred -n 1 -u $(q "$victim")"
+  "ceiling" "$pin $(q "$ceiling") $(q "$victim")"
+  "ceiling + removal" "$pin $(q "$ceiling") --remove $(q "$victim")"
+  "ceiling (direct reads)" "$pin $(q "$ceiling") --direct $(q "$victim")"
+)
+[ -n "${BASELINE:-}" ] && commands+=("baseline /C100" "$pin $(q "$BASELINE") $(q "$victim/C100")")
+count=$(( ${#commands[@]} / 2 ))
 for round in $(seq "$rounds"); do
+  arguments=()
+  for k in $(seq 0 $((count - 1))); do
+    j=$(( (k + round) % count ))
+    arguments+=(--command-name "${commands[2 * j]}" "${commands[2 * j + 1]}")
+  done
   hyperfine --runs 1 --style none --export-csv "$work/round-$round.csv" \
-    --prepare "head -c $size /dev/urandom > $(q "$victim") && sync" \
-    --command-name "raze /C100" "$pin $(q "$raze") $(q "$victim/C100")" \
-    "${baseline[@]}" \
-    --command-name "raze /C0" "$pin $(q "$raze") $(q "$victim/C0")" \
-    --command-name "shred -n 1 -u" "$pin shred -n 1 -u $(q "$victim")" \
-    --command-name "ceiling" "$pin $(q "$ceiling") $(q "$victim")" \
-    --command-name "ceiling + removal" "$pin $(q "$ceiling") --remove $(q "$victim")" > /dev/null
+    --prepare "head -c $size /dev/urandom > $(q "$victim") && sync" "${arguments[@]}" > /dev/null
 done
 
 # Per command its times; per pair the ratio of times within each round
@@ -75,7 +85,7 @@ awk -F, 'FNR > 1 { t[$1, ++n[$1]] = $2 }
     stats(name, r, n[a])
   }
   END {
-    count = split("raze /C100,baseline /C100,raze /C0,shred -n 1 -u,ceiling,ceiling + removal", names, ",")
+    count = split("raze /C100,baseline /C100,raze /C0,shred -n 1 -u,ceiling,ceiling + removal,ceiling (direct reads)", names, ",")
     for (k = 1; k <= count; ++k) {
       if (!(names[k] in n)) continue
       delete v
@@ -86,5 +96,6 @@ awk -F, 'FNR > 1 { t[$1, ++n[$1]] = $2 }
     ratio("raze /C0 against shred -n 1 -u:", "raze /C0", "shred -n 1 -u")
     ratio("raze /C100, share of the ceiling:", "raze /C100", "ceiling")
     ratio("... of the ceiling + removal:", "raze /C100", "ceiling + removal")
+    ratio("... of the ceiling with direct reads:", "raze /C100", "ceiling (direct reads)")
     if ("baseline /C100" in n) ratio("raze /C100 against the baseline:", "raze /C100", "baseline /C100")
   }' "$work"/round-*.csv

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <iostream>
 
+#include "cli/Identify.h"
 #include "cli/Password.h"
 #include "cli/Progress.h"
+#include "cli/Verdict.h"
 #include "exec/Wipe.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
@@ -97,15 +99,19 @@ void RunEncryptDecrypt(const Options& o) {
     settings.Key = ReadPassword(o);
     if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
 
+    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
+    const TCipherInfo& cipher = o.autoCipher ? ChooseCandidate(o, source, settings) : *o.cipher;
+
     TDirectWiper wiper;
     TProgressLine progress(!o.quiet);
-    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
-    TFileJob job(*o.cipher, encrypt, source, toStandardOutput ? std::string() : o.output, settings);
+    TFileJob job(cipher, encrypt, source, toStandardOutput ? std::string() : o.output, settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
     job.WipeSource = o.wipe;
     job.Wiper = &wiper;
     job.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
     job.Run();
+    progress.Clear();
+    if (job.Verdict() && !o.quiet) NoteVerdict(*job.Verdict(), o.output);
 }
 
 bool RunWipe(const Options& o) {

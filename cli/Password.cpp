@@ -102,8 +102,10 @@ std::string ToKeyText(std::string utf8) {
     }
 }
 
-// The length rule, and the notes on what of the password counts.
+// The length rule, and the notes on what of the password counts. Without a
+// cipher (identify, -c auto) each candidate's rule is its own.
 void CheckKey(const Options& o, const std::string& key) {
+    if (o.cipher == nullptr) return;
     const bool encrypt = o.command == Command::Encrypt;
     const std::string refusal = KeyRefusal(*o.cipher, encrypt, key.size());
     if (!refusal.empty()) throw Exception(refusal);

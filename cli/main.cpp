@@ -4,11 +4,12 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Identify.h"
 #include "cli/Options.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
+#include "cli/Verdict.h"
 #include "exec/Wipe.h"
-#include "job/RandomOutput.h"
 #include "platform/rtl/Hardening.h"
 
 using namespace morvane;
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
             case Command::Help: std::cout << HelpText(); return Done;
             case Command::Version: std::cout << "morvane-cli 2.0\n"; return Done;
             case Command::Wipe: return RunWipe(options) ? Done : Failed;
+            case Command::Identify: return RunIdentify(options) ? Done : Failed;
             case Command::Encrypt:
             case Command::Decrypt: RunEncryptDecrypt(options); return Done;
         }
@@ -71,10 +73,8 @@ int main(int argc, char** argv) {
         Complain(e.Path(), Describe(e));
     } catch (const EFileRefused& e) {
         Complain(e.Path(), e.Message());
-    } catch (const ERandomOutputError& e) {
-        Complain("", "not wiping " + e.Source() +
-                         ": the output looks like random data; the password may be wrong (wipe it with morvane-cli "
-                         "wipe if it is right)");
+    } catch (const EVerdictError& e) {
+        Complain("", WipeRefusal(e, options.output));
     } catch (const Exception& e) {
         // The components' and the job's own texts, about no single file.
         Complain("", e.Message());

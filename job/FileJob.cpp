@@ -36,10 +36,19 @@ void TFileJob::Progress(std::uint64_t done, std::uint64_t total, int pass) const
     OnProgress(static_cast<std::uint64_t>(pass) * total + done, 2 * total);
 }
 
-// Only the output of a decryption whose source is to be wiped is judged.
-TByteSink TFileJob::OutputWatcher() {
-    if (encrypt_ || !WipeSource) return nullptr;
-    return [this](const std::uint8_t* data, std::size_t count) { histogram_.Add(data, count); };
+TByteSink TFileJob::OutputWatcher(TCipherMode mode) {
+    if (encrypt_) return nullptr;
+    TOutputLayout layout = TOutputLayout::Bytes;
+    if (cipher_.Kind == TCipherKind::Block) layout = mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
+    judge_ = std::make_unique<TOutputJudge>(layout, IvKnown);
+    return [judge = judge_.get()](const std::uint8_t* data, std::size_t count) { judge->Add(data, count); };
+}
+
+// The judge lets go of the plain text it kept as soon as it has spoken.
+void TFileJob::Judge() {
+    if (!judge_) return;
+    verdict_ = judge_->Verdict(*Magic);
+    judge_.reset();
 }
 
 std::function<void(std::uint64_t, std::uint64_t)> TFileJob::ForwardProgress() {
@@ -90,7 +99,8 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
 
 void TFileJob::Run() {
     if (OutputSink && WipeSource) throw Exception("A wipe needs an output file to read back");
-    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher());
+    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher(settings_.Mode));
+    Judge();
     Finish();
 }
 
@@ -116,26 +126,41 @@ auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint
 }  // namespace
 
 void TFileJob::Run(TCrypto& configured) {
-    WithHooks(configured, ForwardProgress(), OutputWatcher(),
+    WithHooks(configured, ForwardProgress(), OutputWatcher(configured.CipherMode()),
               [&] { encrypt_ ? configured.Encrypt(false) : configured.Decrypt(false); });
+    Judge();
     Finish();
 }
 
 bool TFileJob::Run(TCrypt& configured) {
-    const bool done = WithHooks(configured, ForwardProgress(), OutputWatcher(), [&] { return configured.CryptFile(); });
-    if (done) Finish();
-    return done;
+    const bool done =
+        WithHooks(configured, ForwardProgress(), OutputWatcher(ECBMode), [&] { return configured.CryptFile(); });
+    if (!done) return false;
+    Judge();
+    Finish();
+    return true;
 }
 
-// The source is wiped only once it is known to be wipeable, the output of a
-// decryption is not what a wrong password gives (or the caller says it is
-// right all the same), and the output has been read back to the source.
+void TFileJob::CheckPasswordAgain() {
+    if (!PasswordAgain) return;
+    std::optional<std::string> again = PasswordAgain();
+    if (!again) throw EWipeDeclined();
+    const bool same = *again == settings_.Key;
+    WipeString(*again);
+    if (!same) throw EPasswordMismatch();
+}
+
+// The source is wiped only once it is known to be wipeable, the password of
+// an encryption was typed alike twice (when the caller asks), the output of
+// a decryption is plausible (or the caller says it is right all the same),
+// and the output has been read back to the source.
 void TFileJob::Finish() {
     if (!WipeSource) return;
     if (Wiper == nullptr) throw Exception("No wiper to destroy the source with");
     CheckWipeable(source_);
-    if (!encrypt_ && histogram_.LooksRandom() && !(ConfirmWipeOfRandomOutput && ConfirmWipeOfRandomOutput()))
-        throw ERandomOutputError(source_);
+    if (encrypt_) CheckPasswordAgain();
+    if (verdict_ && !verdict_->Plausible() && !(ConfirmWipeDespiteVerdict && ConfirmWipeDespiteVerdict(*verdict_)))
+        throw EVerdictError(source_, *verdict_);
     CheckReadsBack(source_, [this](const TByteSink& sink) { Transform(!encrypt_, output_, {}, 1, sink, nullptr); });
     Wiper->Wipe(source_);
 }

@@ -120,7 +120,12 @@ void TCipherForm::Run(bool encrypt) {
     job->WipeSource = CheckBox1->isChecked();
     job->Wiper = &wiper_;
     job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
-    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App()); };
+    job->ConfirmWipeDespiteVerdict = [this](const TVerdict& verdict) {
+        return ConfirmWipeDespiteVerdict(App(), verdict,
+                                         info_.HasRounds ? "the password or the number of rounds" : "the password");
+    };
+    // A typo in the password would leave an output that only the typo opens.
+    if (encrypt) job->PasswordAgain = [this] { return AskPasswordAgain(App()); };
     SetBusy(true);
     operation_.Start([this, job] { job->Run(*cipher_); },
                      [this, finished](std::exception_ptr error) {

@@ -118,7 +118,9 @@ void TForm101::Run(bool encrypt) {
     job->WipeSource = CheckBox1->isChecked();
     job->Wiper = &wiper_;
     job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
-    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App()); };
+    job->ConfirmWipeDespiteVerdict = [this](const TVerdict& verdict) {
+        return ConfirmWipeDespiteVerdict(App(), verdict, "the password or the encryption level");
+    };
     SetBusy(true);
     operation_.Start([this, job] { job->Run(Crypt1); },
                      [this, finished](std::exception_ptr error) {

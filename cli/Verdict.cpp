@@ -13,6 +13,8 @@ void NoteVerdict(const TVerdict& v, const std::string& output) {
     std::string note;
     if (v.Reason == TVerdictReason::FirstBlock)
         note = "the first block of " + name + " looks like random data: was the IV right?";
+    else if (v.Reason == TVerdictReason::NotChained)
+        note = name + " looks like random data: " + Explain(v) + "; was the mode right?";
     else if (v.Kind == TVerdictKind::Random)
         note = name + " looks like random data: was the password right?";
     else if (v.Kind == TVerdictKind::CannotTell)

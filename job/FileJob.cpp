@@ -1,9 +1,14 @@
 #include "job/FileJob.h"
 
+#include <sys/stat.h>
+
+#include <vector>
+
 #include "exec/Wipe.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
 #include "platform/rtl/Hardening.h"
+#include "platform/rtl/UntypedFile.h"
 #include "platform/rtl/WipeMemory.h"
 #include "xor/XorFileCipher.h"
 
@@ -36,11 +41,28 @@ void TFileJob::Progress(std::uint64_t done, std::uint64_t total, int pass) const
     OnProgress(static_cast<std::uint64_t>(pass) * total + done, 2 * total);
 }
 
+namespace {
+
+// Whether the first blocks of a regular source repeat; a source that cannot
+// be read again (a pipe) is taken not to.
+bool SourceRepeatsABlock(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    TUntypedFile file;
+    file.ResetSource(path, true);
+    std::vector<std::uint8_t> head(TDistinctBlocks::MaxBlocks * TDistinctBlocks::BlockSize);
+    head.resize(file.BlockRead(head.data(), head.size()));
+    return RepeatsABlock(head.data(), head.size());
+}
+
+}  // namespace
+
 TByteSink TFileJob::OutputWatcher(TCipherMode mode) {
     if (encrypt_) return nullptr;
     TOutputLayout layout = TOutputLayout::Bytes;
     if (cipher_.Kind == TCipherKind::Block) layout = mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
     judge_ = std::make_unique<TOutputJudge>(layout, IvKnown);
+    if (layout == TOutputLayout::Chained && SourceRepeatsABlock(source_)) judge_->SetInputRepeatsBlocks();
     return [judge = judge_.get()](const std::uint8_t* data, std::size_t count) { judge->Add(data, count); };
 }
 

@@ -1,5 +1,6 @@
 #include "job/OutputSample.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/rtl/WipeMemory.h"
@@ -80,6 +81,13 @@ void TDistinctBlocks::Block(const std::uint8_t* block) {
     }
     ++used_;
     sample_.Add(block, BlockSize);
+}
+
+bool RepeatsABlock(const std::uint8_t* data, std::size_t size) {
+    const std::size_t blocks = std::min(size / TDistinctBlocks::BlockSize, TDistinctBlocks::MaxBlocks);
+    TDistinctBlocks distinct;
+    distinct.Add(data, blocks * TDistinctBlocks::BlockSize);
+    return distinct.Sample().Count() < blocks * TDistinctBlocks::BlockSize;
 }
 
 }  // namespace morvane

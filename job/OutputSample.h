@@ -63,4 +63,8 @@ private:
     TByteHistogram sample_;
 };
 
+// True when one of the first MaxBlocks 8-byte blocks of `data` repeats: no
+// file written in CBC or CFB does (a chance of 2^-31 in its first 512 KiB).
+bool RepeatsABlock(const std::uint8_t* data, std::size_t size);
+
 }  // namespace morvane

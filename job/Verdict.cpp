@@ -41,6 +41,7 @@ std::string Explain(const TVerdict& verdict) {
         case TVerdictReason::Signature: return "it begins as " + verdict.LooksLike + " does";
         case TVerdictReason::RandomBytes: return "its bytes look like random data";
         case TVerdictReason::FirstBlock: return "its first block looks like random data, unlike the rest";
+        case TVerdictReason::NotChained: return "the source repeats 8-byte blocks, as no file written in CBC or CFB does";
         case TVerdictReason::FirstBlockOpen: return "nothing shows that its first block is right";
         case TVerdictReason::TooShort: return "it is too short to judge";
         case TVerdictReason::NoFileMagic: return "the file type library is not available: " + verdict.MagicProblem;
@@ -96,6 +97,7 @@ std::vector<std::uint8_t> TOutputJudge::HeadForMagic() const {
 }
 
 bool TOutputJudge::MayBePlausible() const {
+    if (layout_ == TOutputLayout::Chained && inputRepeats_) return false;
     if (StructureBitsOfSample() >= StructureThreshold) return true;
     const TWipedBuffer head(HeadForMagic());
     return HasStrongSignature(head.Bytes().data(), head.Bytes().size(), HeadSize);
@@ -108,6 +110,8 @@ TVerdict TOutputJudge::Verdict(IFileMagic& magic) const {
 }
 
 TVerdict TOutputJudge::Judge(IFileMagic& magic) const {
+    if (layout_ == TOutputLayout::Chained && inputRepeats_)
+        return Make(TVerdictKind::Random, TVerdictReason::NotChained, 0);
     const double bits = StructureBitsOfSample();
     const bool structured = bits >= StructureThreshold;
     const bool enough = Sample().Count() >= FewestToCallRandom;

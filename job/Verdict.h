@@ -17,7 +17,7 @@
 //   that block alone.
 //
 // Plausible needs evidence: bytes that depart from random ones by at least
-// StructureThreshold bits (false alarms at most 2^-40), or a type libmagic
+// StructureThreshold bits (false alarms at most 2^-32), or a type libmagic
 // recognises that has a long signature. Without libmagic (or its database)
 // nothing is plausible.
 #pragma once
@@ -41,6 +41,7 @@ enum class TVerdictReason {
     Signature,       // plausible: a recognised type with a long signature
     RandomBytes,     // random: the bytes look random
     FirstBlock,      // random: the first block does not fit the rest (the IV)
+    NotChained,      // random: the file repeats blocks, as none written in CBC or CFB does
     FirstBlockOpen,  // cannot tell: the rest fits, nothing shows the first block is right
     TooShort,        // cannot tell: too few bytes to judge
     NoFileMagic,     // cannot tell: libmagic or its database is missing
@@ -72,7 +73,7 @@ class TOutputJudge {
 public:
     static constexpr std::size_t HeadSize = 64 * 1024;
     static constexpr std::size_t BlockSize = 8;
-    static constexpr double StructureThreshold = 40;
+    static constexpr double StructureThreshold = 32;
     // Bytes that must show no structure before they are called random.
     static constexpr std::uint64_t FewestToCallRandom = 1024;
     // Bits of evidence that the first block belongs to the rest (random
@@ -89,6 +90,10 @@ public:
 
     // The output's next bytes, in order.
     void Add(const std::uint8_t* data, std::size_t count);
+    // Chained: the cipher text repeats an 8-byte block (job/OutputSample's
+    // RepeatsABlock), so it was not written in CBC or CFB: a file written in
+    // ECB and decrypted in CBC shows structure that is not the plain text.
+    void SetInputRepeatsBlocks() { inputRepeats_ = true; }
     std::uint64_t Count() const { return count_; }
 
     TVerdict Verdict(IFileMagic& magic) const;
@@ -104,6 +109,7 @@ private:
 
     TOutputLayout layout_;
     bool firstBlockKnown_;
+    bool inputRepeats_ = false;
     std::uint64_t count_ = 0;
     std::vector<std::uint8_t> head_;
     TByteHistogram bytes_;

@@ -139,12 +139,11 @@ protected:
 // the buffers passed between them in queues.
 class TPass : TPassState {
 public:
-    explicit TPass(TFilePipeline& p) : p_(p) {
-        for (auto& b : ring_) b.bytes.resize(p.BufferSize + p.PadTo);
-    }
+    explicit TPass(TFilePipeline& p) : p_(p) { ring_[0].bytes.resize(p.BufferSize + p.PadTo); }
 
     TFilePipeline::TResult Run() {
-        // A source that fits one buffer needs no thread at all.
+        // A source that fits one buffer needs no thread at all, nor the
+        // other buffers.
         TBuffer& first = ring_[0];
         ReadInto(first);
         if (first.last) {
@@ -153,7 +152,10 @@ public:
             result_.Written += first.length;
             return result_;
         }
-        for (std::size_t i = 1; i < std::size(ring_); ++i) free_.push_back(&ring_[i]);
+        for (std::size_t i = 1; i < std::size(ring_); ++i) {
+            ring_[i].bytes.resize(p_.BufferSize + p_.PadTo);
+            free_.push_back(&ring_[i]);
+        }
 
         std::thread reader;
         if (p_.ReadAhead) reader = std::thread([this] { Guarded([this] { ReaderLoop(); }); });
@@ -312,8 +314,11 @@ private:
 // writing all run on every thread at once.
 class TPositionalPass : TPassState {
 public:
+    // A file smaller than a buffer gets buffers of its size.
     explicit TPositionalPass(TFilePipeline& p) : p_(p) {
-        for (auto& slot : slots_) slot.bytes.resize(p.BufferSize + p.PadTo);
+        const std::uint64_t granules = (p.Size + p.Granule - 1) / p.Granule;
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(p.BufferSize, granules * p.Granule));
+        for (auto& slot : slots_) slot.bytes.resize(size + p.PadTo);
     }
 
     TFilePipeline::TResult Run() {

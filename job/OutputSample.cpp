@@ -9,12 +9,18 @@ namespace morvane {
 
 void TByteHistogram::Add(const std::uint8_t* data, std::size_t count) {
     if (count == 0) return;
-    // Four histograms side by side, so that runs of one byte value do not
-    // wait on the same counter; they are summed right after.
-    std::array<std::array<std::uint32_t, 256>, 4> part{};
     std::size_t zeros = 0;
     while (zeros < count && data[count - 1 - zeros] == 0) ++zeros;
     trailingZeros_ = zeros == count ? trailingZeros_ + zeros : zeros;
+    // A few bytes (a block at a time) go straight to the counters.
+    if (count < 1024) {
+        for (std::size_t i = 0; i < count; ++i) ++counts_[data[i]];
+        total_ += count;
+        return;
+    }
+    // Four histograms side by side, so that runs of one byte value do not
+    // wait on the same counter; they are summed right after.
+    std::array<std::array<std::uint32_t, 256>, 4> part{};
     while (count > 0) {
         const std::size_t n = count < (1u << 30) ? count : (1u << 30);  // no counter overflows
         std::size_t i = 0;

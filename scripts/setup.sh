@@ -9,7 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
+  libmagic-dev libmagic1
   e2fsprogs util-linux coreutils bindfs
+  tar gzip xz-utils zstd sqlite3 groff-base
   desktop-file-utils appstream man-db bash-completion
   clang libclang-rt-14-dev
 )

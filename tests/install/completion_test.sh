@@ -32,11 +32,16 @@ expect() {
   fi
 }
 
-expect 'morvane-cli ' '--help --version -V -h decrypt encrypt wipe'
+expect 'morvane-cli ' '--help --version -V -h decrypt encrypt identify wipe'
 expect 'morvane-cli de' 'decrypt'
 expect 'morvane-cli encrypt --cipher ' 'blowfish des idea rc4 rc5 xor'
 expect 'morvane-cli encrypt -c r' 'rc4 rc5'
 expect 'morvane-cli decrypt --cipher=b' 'blowfish'
+expect 'morvane-cli decrypt -c a' 'auto'
+expect 'morvane-cli encrypt -c a' ''
+expect 'morvane-cli decrypt --al' '--all-rounds'
+expect 'morvane-cli identify -' '-- --all-rounds --json --password-fd --password-file'
+expect 'morvane-cli identify pl' 'plan.bf plan.txt'
 expect 'morvane-cli encrypt -c des -m ' 'cbc cfb ecb'
 expect 'morvane-cli encrypt -c xor --level ' 'high low medium'
 expect 'morvane-cli encrypt --pass' '--password-fd --password-file'

@@ -29,8 +29,8 @@ const std::string Password = "Morvane benchmark password";
 
 // Text, so that the judge sees what a right decryption gives.
 std::vector<std::uint8_t> Text(std::size_t size) {
-    static const std::string words[] = {"the ", "minutes ", "of ", "meeting ", "were ", "read ", "and ", "approved. ",
-                                        "Morvane ", "keeps ", "plain ", "text\n"};
+    static const std::string words[] = {"the ", "minutes ",   "of ",      "meeting ", "were ",  "read ",
+                                        "and ", "approved. ", "Morvane ", "keeps ",   "plain ", "text\n"};
     std::vector<std::uint8_t> text;
     text.reserve(size);
     for (std::size_t i = 0; text.size() < size; i = i * 7 + 3) {
@@ -77,8 +77,8 @@ std::string Encrypted(const TCipherInfo& cipher, TCipherMode mode) {
     const std::string plain = Dir() / "plain";
     if (!std::filesystem::exists(plain)) {
         const auto text = Text(FileSize);
-        std::ofstream(plain, std::ios::binary).write(reinterpret_cast<const char*>(text.data()),
-                                                     static_cast<std::streamsize>(text.size()));
+        std::ofstream(plain, std::ios::binary)
+            .write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size()));
     }
     TFileJob(cipher, true, plain, path, Settings(mode)).Run();
     return path;
@@ -128,7 +128,7 @@ void BM_Verdict_DecryptJudged(benchmark::State& state, const char* name, TCipher
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileSize));
 }
 
-#define VERDICT_PAIR(label, cipher, mode)                                                                   \
+#define VERDICT_PAIR(label, cipher, mode)                                                                          \
     BENCHMARK_CAPTURE(BM_Verdict_DecryptAlone, label, cipher, mode)->Unit(benchmark::kMillisecond)->UseRealTime(); \
     BENCHMARK_CAPTURE(BM_Verdict_DecryptJudged, label, cipher, mode)->Unit(benchmark::kMillisecond)->UseRealTime()
 

@@ -39,8 +39,8 @@ void PrintTable(const std::vector<TCandidate>& candidates) {
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const TCandidate& c = candidates[i];
         const std::string looks = c.Verdict.LooksLike.empty() ? "data that is not random" : c.Verdict.LooksLike;
-        std::cout << Padded(std::to_string(i + 1), 6) << Padded(std::string(c.Cipher->Name), 10)
-                  << Padded(Mode(c), 6) << Padded(Rounds(c), 8) << Padded(Level(c), 8) << looks << '\n';
+        std::cout << Padded(std::to_string(i + 1), 6) << Padded(std::string(c.Cipher->Name), 10) << Padded(Mode(c), 6)
+                  << Padded(Rounds(c), 8) << Padded(Level(c), 8) << looks << '\n';
     }
 }
 
@@ -51,7 +51,8 @@ void PrintJson(const std::vector<TCandidate>& candidates) {
         const bool block = c.Cipher->Kind == TCipherKind::Block;
         char bits[32];
         std::snprintf(bits, sizeof bits, "%.1f", c.Verdict.Bits);
-        std::cout << (i == 0 ? "\n" : ",\n") << "  {\"rank\": " << i + 1 << ", \"cipher\": " << Json(std::string(c.Cipher->Name))
+        std::cout << (i == 0 ? "\n" : ",\n") << "  {\"rank\": " << i + 1
+                  << ", \"cipher\": " << Json(std::string(c.Cipher->Name))
                   << ", \"mode\": " << (block ? Json(Mode(c)) : "null")
                   << ", \"rounds\": " << (c.Cipher->HasRounds ? Rounds(c) : "null")
                   << ", \"level\": " << (c.Cipher->HasLevel ? Json(Level(c)) : "null")
@@ -87,7 +88,8 @@ bool RunIdentify(const Options& o) {
     WipeString(key);
     o.json ? PrintJson(found.Plausible) : PrintTable(found.Plausible);
     bool chained = false;
-    for (const auto& c : found.Plausible) chained = chained || (c.Cipher->Kind == TCipherKind::Block && c.Mode != ECBMode);
+    for (const auto& c : found.Plausible)
+        chained = chained || (c.Cipher->Kind == TCipherKind::Block && c.Mode != ECBMode);
     if (chained) std::cerr << "morvane-cli: note: in cbc and cfb the first 8 bytes need the right --iv\n";
     if (!found.Plausible.empty()) return true;
     std::cerr << "morvane-cli: " << file << ": " << NoneFits << '\n';

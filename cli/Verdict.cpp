@@ -15,12 +15,9 @@ void NoteVerdict(const TVerdict& v, const std::string& output) {
         note = "the first block of " + name + " looks like random data: was the IV right?";
     else if (v.Reason == TVerdictReason::NotChained)
         note = name + " looks like random data: " + Explain(v) + "; was the mode right?";
-    else if (v.Kind == TVerdictKind::Random)
-        note = name + " looks like random data: was the password right?";
-    else if (v.Kind == TVerdictKind::CannotTell)
-        note = "cannot tell whether " + name + " is right: " + Explain(v);
-    else if (!v.LooksLike.empty())
-        note = name + " looks like: " + v.LooksLike;
+    else if (v.Kind == TVerdictKind::Random) note = name + " looks like random data: was the password right?";
+    else if (v.Kind == TVerdictKind::CannotTell) note = "cannot tell whether " + name + " is right: " + Explain(v);
+    else if (!v.LooksLike.empty()) note = name + " looks like: " + v.LooksLike;
     if (!note.empty()) std::cerr << "morvane-cli: note: " << note << '\n';
 }
 
@@ -31,8 +28,8 @@ std::string WipeRefusal(const EVerdictError& e, const std::string& output) {
         return start + "the first block of the output looks like random data; the IV may be wrong";
     if (v.Kind == TVerdictKind::Random)
         return start + "the output looks like random data; the password, mode, IV or rounds may be wrong";
-    return start + "cannot tell whether " + OutputName(output) + " is right (" + Explain(v) +
-           "); check " + OutputName(output) + ", then run morvane-cli wipe " + e.Source();
+    return start + "cannot tell whether " + OutputName(output) + " is right (" + Explain(v) + "); check " +
+           OutputName(output) + ", then run morvane-cli wipe " + e.Source();
 }
 
 }  // namespace morvane::cli

@@ -62,7 +62,8 @@ public:
     std::string Problem() override { return "not asked"; }
 };
 
-TVerdict Try(const TCandidate& c, const std::string& key, const std::string& path, IFileMagic& magic, unsigned threads) {
+TVerdict Try(const TCandidate& c, const std::string& key, const std::string& path, IFileMagic& magic,
+             unsigned threads) {
     TJobSettings settings;
     settings.Key = key;
     settings.Mode = c.Mode;
@@ -118,8 +119,8 @@ std::vector<TCandidate> Candidates(std::size_t keyLength, bool allRounds) {
 TIdentification Identify(const std::string& path, const std::string& key, const TIdentifyOptions& options) {
     const std::vector<std::uint8_t> head = ReadHead(path);
     const TMemoryFile whole(head);
-    const TMemoryFile screen(std::vector<std::uint8_t>(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(
-                                                                           std::min(head.size(), ScreenBytes))));
+    const TMemoryFile screen(std::vector<std::uint8_t>(
+        head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(head.size(), ScreenBytes))));
     TIdentification result;
     TNoMagic none;
     for (TCandidate c : Candidates(key.size(), options.AllRounds)) {

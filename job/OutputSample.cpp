@@ -49,6 +49,7 @@ TDistinctBlocks::TDistinctBlocks() : slots_(new std::uint64_t[std::size_t{1} << 
 TDistinctBlocks::~TDistinctBlocks() {
     WipeMemory(slots_.get(), (std::size_t{1} << SlotBits) * sizeof(std::uint64_t));
     WipeMemory(partial_.data(), partial_.size());
+    WipeMemory(&last_, sizeof last_);
 }
 
 void TDistinctBlocks::Add(const std::uint8_t* data, std::size_t count) {
@@ -73,6 +74,8 @@ void TDistinctBlocks::Add(const std::uint8_t* data, std::size_t count) {
 void TDistinctBlocks::Block(const std::uint8_t* block) {
     std::uint64_t value;
     std::memcpy(&value, block, BlockSize);
+    if (value == last_ && (used_ != 0)) return;
+    last_ = value;
     if (value == 0) {
         if (zeroSeen_) return;
         zeroSeen_ = true;

@@ -37,8 +37,8 @@ private:
 class TDistinctBlocks {
 public:
     static constexpr std::size_t BlockSize = 8;
-    static constexpr std::size_t MaxBlocks = std::size_t{1} << 16;           // 512 KiB of sample
-    static constexpr std::uint64_t ExamineLimit = std::uint64_t{64} << 20;  // 64 MiB
+    static constexpr std::size_t MaxBlocks = std::size_t{1} << 16;          // 512 KiB of sample
+    static constexpr std::uint64_t ExamineLimit = std::uint64_t{16} << 20;  // 16 MiB
 
     TDistinctBlocks();
     ~TDistinctBlocks();
@@ -57,6 +57,7 @@ private:
     std::unique_ptr<std::uint64_t[]> slots_;
     std::size_t used_ = 0;
     bool zeroSeen_ = false;
+    std::uint64_t last_ = 0;  // the block before: runs of one block cost no lookup
     std::uint64_t examined_ = 0;
     std::array<std::uint8_t, BlockSize> partial_{};
     std::size_t partialLength_ = 0;

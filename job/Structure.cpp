@@ -17,7 +17,9 @@ constexpr double Infinite = std::numeric_limits<double>::infinity();
 // Text: printable ASCII, tab, line feed, form feed, carriage return,
 // backspace (the overstrike of formatted manual pages) and escape (their
 // colours): 101 values. With every byte from 128 up: 229.
-bool IsAsciiText(std::size_t b) { return (b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == '\b' || b == 0x1B; }
+bool IsAsciiText(std::size_t b) {
+    return (b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\f' || b == '\r' || b == '\b' || b == 0x1B;
+}
 constexpr double AsciiTextValues = 101;
 constexpr double TextValues = 229;
 
@@ -77,10 +79,10 @@ double Score(const std::array<double, 256>& scores, const std::uint8_t* bytes, s
 }
 
 // The probability that `size` random bytes score at least `score`: the
-// distribution of the sum, worked out on a grid of 1/16 bit. Each byte's
+// distribution of the sum, worked out on a grid of 1/8 bit. Each byte's
 // score is rounded up to the grid, so the figure errs on the high side.
 double ChanceOfScore(const std::array<double, 256>& scores, std::size_t size, double score) {
-    constexpr double Grid = 16;
+    constexpr double Grid = 8;
     std::array<int, 256> steps{};
     for (std::size_t b = 0; b < 256; ++b) steps[b] = static_cast<int>(std::ceil(scores[b] * Grid));
     const int low = *std::min_element(steps.begin(), steps.end());
@@ -112,7 +114,8 @@ constexpr TByteOrderMark ByteOrderMarks[] = {{"\xEF\xBB\xBF", 3}, {"\xFF\xFE", 2
 double StructureBits(const TByteHistogram& sample) {
     if (sample.Count() == 0) return 0;
     const double random = 8 * static_cast<double>(sample.Count());
-    return random - MixtureBits({KtBits(sample), OneValueBits(sample), TextBits(sample, false), TextBits(sample, true)});
+    return random -
+           MixtureBits({KtBits(sample), OneValueBits(sample), TextBits(sample, false), TextBits(sample, true)});
 }
 
 // Two readings of the block: the rest's frequencies for every byte, or a
@@ -128,8 +131,8 @@ TBlockFit FitOfBlock(const std::uint8_t* block, std::size_t size, const TByteHis
         if (size < mark.Size || std::memcmp(block, mark.Bytes, mark.Size) != 0) continue;
         const double tail = Score(scores, block + mark.Size, size - mark.Size);
         marked = 8.0 * static_cast<double>(mark.Size) + tail;
-        chance = std::min(chance, std::exp2(-8.0 * static_cast<double>(mark.Size)) *
-                                      ChanceOfScore(scores, size - mark.Size, tail));
+        chance = std::min(
+            chance, std::exp2(-8.0 * static_cast<double>(mark.Size)) * ChanceOfScore(scores, size - mark.Size, tail));
     }
     const double best = std::max(plain, marked);
     TBlockFit fit;

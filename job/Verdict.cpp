@@ -41,7 +41,8 @@ std::string Explain(const TVerdict& verdict) {
         case TVerdictReason::Signature: return "it begins as " + verdict.LooksLike + " does";
         case TVerdictReason::RandomBytes: return "its bytes look like random data";
         case TVerdictReason::FirstBlock: return "its first block looks like random data, unlike the rest";
-        case TVerdictReason::NotChained: return "the source repeats 8-byte blocks, as no file written in CBC or CFB does";
+        case TVerdictReason::NotChained:
+            return "the source repeats 8-byte blocks, as no file written in CBC or CFB does";
         case TVerdictReason::FirstBlockOpen: return "nothing shows that its first block is right";
         case TVerdictReason::TooShort: return "it is too short to judge";
         case TVerdictReason::NoFileMagic: return "the file type library is not available: " + verdict.MagicProblem;

@@ -82,8 +82,7 @@ bool ConfirmWipeDespiteVerdict(TApplication& app, const TVerdict& verdict, const
         question = "The first block of the decrypted file looks like random data: the IV may be wrong.";
     else if (verdict.Kind == TVerdictKind::Random)
         question = "The decrypted file looks like random data: " + suspects + " may be wrong.";
-    else
-        question = "Morvane cannot tell whether the decrypted file is right: " + Explain(verdict) + ".";
+    else question = "Morvane cannot tell whether the decrypted file is right: " + Explain(verdict) + ".";
     question += " Wipe the encrypted source anyway?";
     bool wipe = false;
     OnUiThread([&] { wipe = app.Services().Confirm(app.Title(), QString::fromStdString(question)); });

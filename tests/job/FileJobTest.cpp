@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "exec/Wipe.h"
-#include "job/Verdict.h"
 #include "job/ReadBack.h"
+#include "job/Verdict.h"
 #include "platform/rtl/FilePipeline.h"
 #include "support/Nobody.h"
 #include "support/TempDir.h"

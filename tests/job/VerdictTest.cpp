@@ -91,7 +91,8 @@ TEST(DistinctBlocksTest, EachBlockCountsOnceAcrossPiecesAndTheSetIsBounded) {
     }
     Append(data, Text("tail"));  // a partial block is left out
     TDistinctBlocks blocks;
-    for (std::size_t at = 0; at < data.size(); at += 5) blocks.Add(data.data() + at, std::min<std::size_t>(5, data.size() - at));
+    for (std::size_t at = 0; at < data.size(); at += 5)
+        blocks.Add(data.data() + at, std::min<std::size_t>(5, data.size() - at));
     EXPECT_EQ(blocks.Sample().Count(), 16u);
     EXPECT_EQ(blocks.Sample().Counts()[0], 8u);
 
@@ -107,7 +108,8 @@ TEST(DistinctBlocksTest, EachBlockCountsOnceAcrossPiecesAndTheSetIsBounded) {
 TEST(VerdictTest, RepeatedGarbageBlocksAreRandomInEcb) {
     Bytes output;
     const Bytes garbage = test::RandomBytes(64, 5);
-    for (int i = 0; i < 2000; ++i) output.insert(output.end(), garbage.begin() + (i % 8) * 8, garbage.begin() + (i % 8) * 8 + 8);
+    for (int i = 0; i < 2000; ++i)
+        output.insert(output.end(), garbage.begin() + (i % 8) * 8, garbage.begin() + (i % 8) * 8 + 8);
     Append(output, test::RandomBytes(2000, 6));
     TSaysData magic;
     EXPECT_GE(StructureBits(HistogramOf(output)), TOutputJudge::StructureThreshold);

@@ -23,9 +23,8 @@ public:
     }
     // text indented manual tar elf sqlite zeros gzip xz zstd pdf png random short
     static const std::vector<std::string>& Names() {
-        static const std::vector<std::string> names = {"text",  "indented", "manual", "tar",  "elf",
-                                                       "sqlite", "zeros",   "gzip",   "xz",   "zstd",
-                                                       "pdf",   "png",      "random", "short"};
+        static const std::vector<std::string> names = {"text", "indented", "manual", "tar", "elf", "sqlite", "zeros",
+                                                       "gzip", "xz",       "zstd",   "pdf", "png", "random", "short"};
         return names;
     }
     std::string Path(const std::string& kind) const { return dir_ / kind; }

@@ -18,8 +18,9 @@
 namespace morvane::test {
 namespace {
 
-const char* const Question = "The decrypted file looks like random data: the password may be wrong. Wipe the "
-                             "encrypted source anyway?";
+const char* const Question =
+    "The decrypted file looks like random data: the password may be wrong. Wipe the "
+    "encrypted source anyway?";
 
 class WipeChecksTest : public WindowsTest {
 protected:
@@ -50,7 +51,10 @@ TEST_F(WipeChecksTest, TheCipherWindowsAskForThePasswordAgainBeforeWipingThePlai
         std::vector<QString> errors;
         bool wiped;
     } const cases[] = {
-        {"mismatch", QString("a long passwort"), {"The passwords did not match; the source file was not wiped."}, false},
+        {"mismatch",
+         QString("a long passwort"),
+         {"The passwords did not match; the source file was not wiped."},
+         false},
         {"cancel", std::nullopt, {}, false},
         {"match", QString("a long password"), {}, true},
     };

@@ -1,5 +1,7 @@
 #include "cli/Identify.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -75,6 +77,8 @@ const char* const NoneFits = "no cipher, mode, rounds or level gives a plausible
 
 bool RunIdentify(const Options& o) {
     const std::string& file = o.files.front();
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw EFileRefused(file, "is a directory");
     std::string key = ReadPassword(o);
     TIdentifyOptions options;
     options.AllRounds = o.allRounds;

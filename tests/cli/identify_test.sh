@@ -60,7 +60,8 @@ none_fits() {
   [ "$(wc -l < out)" -eq 1 ] || return 1
   run 1 identify --json --password-file other file && [ "$(cat out)" = "[]" ] || return 1
   run 1 identify --password-file ../pw ../kinds/text || return 1
-  grep -qx "morvane-cli: note: ../kinds/text itself looks like: ASCII text; is it encrypted at all?" err
+  grep -qx "morvane-cli: note: ../kinds/text itself looks like: ASCII text; is it encrypted at all?" err || return 1
+  run 1 identify --password-file ../pw ../kinds && grep -qx "morvane-cli: ../kinds: is a directory" err
 }
 check "identify says so when none fits, and when the file is not encrypted" none_fits
 

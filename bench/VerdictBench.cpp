@@ -143,7 +143,7 @@ VERDICT_PAIR(xor_low, "xor", ECBMode);
 void BM_Verdict_JudgeAdd(benchmark::State& state, TOutputLayout layout) {
     const auto text = Text(std::size_t{4} << 20);
     for (auto _ : state) {
-        TOutputJudge judge(layout);
+        TOutputJudge judge(layout, TLibMagic::Process());
         for (int i = 0; i < 16; ++i) judge.Add(text.data(), text.size());
         benchmark::DoNotOptimize(judge.Count());
     }
@@ -156,9 +156,11 @@ BENCHMARK_CAPTURE(BM_Verdict_JudgeAdd, chained, TOutputLayout::Chained)->Unit(be
 // The fixed cost at the end: the statistic, the first block, libmagic.
 void BM_Verdict_Verdict(benchmark::State& state) {
     const auto text = Text(std::size_t{1} << 20);
-    TOutputJudge judge(TOutputLayout::Chained);
-    judge.Add(text.data(), text.size());
-    for (auto _ : state) benchmark::DoNotOptimize(judge.Verdict(TLibMagic::Process()));
+    for (auto _ : state) {
+        TOutputJudge judge(TOutputLayout::Chained, TLibMagic::Process());
+        judge.Add(text.data(), TOutputJudge::HeadSize);
+        benchmark::DoNotOptimize(judge.Verdict());
+    }
 }
 BENCHMARK(BM_Verdict_Verdict)->Unit(benchmark::kMillisecond);
 

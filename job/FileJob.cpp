@@ -61,7 +61,7 @@ TByteSink TFileJob::OutputWatcher(TCipherMode mode) {
     if (encrypt_) return nullptr;
     TOutputLayout layout = TOutputLayout::Bytes;
     if (cipher_.Kind == TCipherKind::Block) layout = mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
-    judge_ = std::make_unique<TOutputJudge>(layout, IvKnown);
+    judge_ = std::make_unique<TOutputJudge>(layout, *Magic, IvKnown);
     if (layout == TOutputLayout::Chained && SourceRepeatsABlock(source_)) judge_->SetInputRepeatsBlocks();
     return [judge = judge_.get()](const std::uint8_t* data, std::size_t count) { judge->Add(data, count); };
 }
@@ -69,7 +69,7 @@ TByteSink TFileJob::OutputWatcher(TCipherMode mode) {
 // The judge lets go of the plain text it kept as soon as it has spoken.
 void TFileJob::Judge() {
     if (!judge_) return;
-    verdict_ = judge_->Verdict(*Magic);
+    verdict_ = judge_->Verdict();
     judge_.reset();
 }
 

@@ -132,9 +132,9 @@ TIdentification Identify(const std::string& path, const std::string& key, const 
     std::stable_sort(result.Plausible.begin(), result.Plausible.end(),
                      [](const TCandidate& a, const TCandidate& b) { return a.Verdict.Bits > b.Verdict.Bits; });
 
-    TOutputJudge itself(TOutputLayout::Bytes);
+    TOutputJudge itself(TOutputLayout::Bytes, *options.Magic);
     itself.Add(head.data(), head.size());
-    result.AsItIs = itself.Verdict(*options.Magic);
+    result.AsItIs = itself.Verdict();
     return result;
 }
 

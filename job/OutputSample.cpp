@@ -54,6 +54,7 @@ TDistinctBlocks::~TDistinctBlocks() {
 
 void TDistinctBlocks::Add(const std::uint8_t* data, std::size_t count) {
     if (used_ == MaxBlocks || examined_ >= ExamineLimit) return;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, ExamineLimit - examined_));
     examined_ += count;
     if (partialLength_ > 0) {
         const std::size_t n = std::min(count, BlockSize - partialLength_);

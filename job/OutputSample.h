@@ -33,12 +33,13 @@ private:
 // that repeats in the plain text repeats in the cipher text, and a wrong key
 // turns every copy into the same garbage block; only the distinct blocks
 // tell anything of the key. The set is bounded: at most MaxBlocks distinct
-// blocks, taken from the first ExamineLimit bytes of the stream.
+// blocks, taken from the first ExamineLimit bytes of the stream (262144
+// blocks: more would only slow the pass, measured in bench/VerdictBench).
 class TDistinctBlocks {
 public:
     static constexpr std::size_t BlockSize = 8;
-    static constexpr std::size_t MaxBlocks = std::size_t{1} << 16;          // 512 KiB of sample
-    static constexpr std::uint64_t ExamineLimit = std::uint64_t{16} << 20;  // 16 MiB
+    static constexpr std::size_t MaxBlocks = std::size_t{1} << 16;         // 512 KiB of sample
+    static constexpr std::uint64_t ExamineLimit = std::uint64_t{2} << 20;  // 2 MiB
 
     TDistinctBlocks();
     ~TDistinctBlocks();

@@ -50,14 +50,15 @@ std::string Explain(const TVerdict& verdict) {
     return {};
 }
 
-TOutputJudge::TOutputJudge(TOutputLayout layout, bool firstBlockKnown)
-    : layout_(layout), firstBlockKnown_(firstBlockKnown) {
+TOutputJudge::TOutputJudge(TOutputLayout layout, IFileMagic& magic, bool firstBlockKnown)
+    : layout_(layout), magic_(magic), firstBlockKnown_(firstBlockKnown) {
     head_.reserve(HeadSize);
     LockMemory(head_.data(), HeadSize);
     if (layout_ != TOutputLayout::Bytes) blocks_ = std::make_unique<TDistinctBlocks>();
 }
 
 TOutputJudge::~TOutputJudge() {
+    if (name_.valid()) name_.wait();
     WipeMemory(head_.data(), head_.size());
     UnlockMemory(head_.data(), HeadSize);
 }
@@ -67,8 +68,14 @@ void TOutputJudge::Add(const std::uint8_t* data, std::size_t count) {
         const std::size_t n = std::min(count, HeadSize - head_.size());
         head_.insert(head_.end(), data, data + n);
     }
+    // The head is whole and the output goes on (so it holds no padding):
+    // libmagic can look at it now.
+    if (!name_.valid() && head_.size() == HeadSize && count_ + count > HeadSize)
+        name_ = std::async(std::launch::async, [this, head = std::make_shared<TWipedBuffer>(HeadForMagic())] {
+            return magic_.Describe(head->Bytes().data(), head->Bytes().size());
+        });
     switch (layout_) {
-        case TOutputLayout::Bytes: bytes_.Add(data, count); break;
+        case TOutputLayout::Bytes: CountBytes(data, count); break;
         case TOutputLayout::Blocks: blocks_->Add(data, count); break;
         case TOutputLayout::Chained: {
             const std::size_t skip = count_ < BlockSize ? std::min<std::size_t>(count, BlockSize - count_) : 0;
@@ -77,6 +84,22 @@ void TOutputJudge::Add(const std::uint8_t* data, std::size_t count) {
         }
     }
     count_ += count;
+}
+
+// Every byte of the first FullCountBytes, then the first SampledPage bytes
+// of every PageStride pages, by their place in the output.
+void TOutputJudge::CountBytes(const std::uint8_t* data, std::size_t count) {
+    std::uint64_t at = count_;
+    const std::uint64_t full = at < FullCountBytes ? std::min<std::uint64_t>(count, FullCountBytes - at) : 0;
+    bytes_.Add(data, static_cast<std::size_t>(full));
+    for (std::uint64_t done = full; done < count;) {
+        at = count_ + done;
+        const std::uint64_t page = at / SampledPage;
+        const std::uint64_t pageEnd = (page + 1) * SampledPage;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, pageEnd - at));
+        if (page % PageStride == 0) bytes_.Add(data + done, n);
+        done += n;
+    }
 }
 
 const TByteHistogram& TOutputJudge::Sample() const { return blocks_ ? blocks_->Sample() : bytes_; }
@@ -97,20 +120,20 @@ std::vector<std::uint8_t> TOutputJudge::HeadForMagic() const {
     return head;
 }
 
-bool TOutputJudge::MayBePlausible() const {
-    if (layout_ == TOutputLayout::Chained && inputRepeats_) return false;
-    if (StructureBitsOfSample() >= StructureThreshold) return true;
-    const TWipedBuffer head(HeadForMagic());
-    return HasStrongSignature(head.Bytes().data(), head.Bytes().size(), HeadSize);
-}
-
-TVerdict TOutputJudge::Verdict(IFileMagic& magic) const {
-    TVerdict verdict = Judge(magic);
-    if (verdict.Reason == TVerdictReason::NoFileMagic) verdict.MagicProblem = magic.Problem();
+TVerdict TOutputJudge::Verdict() {
+    std::optional<std::string> name;
+    if (name_.valid()) {
+        name = name_.get();
+    } else {
+        const TWipedBuffer head(HeadForMagic());
+        name = magic_.Describe(head.Bytes().data(), head.Bytes().size());
+    }
+    TVerdict verdict = Judge(name);
+    if (verdict.Reason == TVerdictReason::NoFileMagic) verdict.MagicProblem = magic_.Problem();
     return verdict;
 }
 
-TVerdict TOutputJudge::Judge(IFileMagic& magic) const {
+TVerdict TOutputJudge::Judge(const std::optional<std::string>& name) const {
     if (layout_ == TOutputLayout::Chained && inputRepeats_)
         return Make(TVerdictKind::Random, TVerdictReason::NotChained, 0);
     const double bits = StructureBitsOfSample();
@@ -122,7 +145,6 @@ TVerdict TOutputJudge::Judge(IFileMagic& magic) const {
     const auto& h = head.Bytes();
     // With the IV known, only a signature over the first block vouches for it.
     const bool signature = HasStrongSignature(h.data(), h.size(), chainedWithIv ? BlockSize : HeadSize);
-    const std::optional<std::string> name = magic.Describe(h.data(), h.size());
     const bool recognised = name && !name->empty() && *name != "data";
     const std::string looksLike = recognised ? *name : std::string();
     const double strength = std::max(bits, signature ? 32.0 : 0.0);

@@ -12,7 +12,9 @@
 // - for a block cipher, the first occurrence of each 8-byte block: a
 //   repeated plain block is one repeated garbage block under a wrong key in
 //   ECB, and a file written in ECB, decrypted in CBC or CFB, repeats blocks
-//   too; for the others, the byte counts of the whole output;
+//   too; for the others, the byte counts of the whole output: every byte of
+//   its first FullCountBytes, then one page of SampledPage bytes in
+//   PageStride, so that counting keeps up with the fastest pass;
 // - in CBC and CFB, how the first block fits the rest: a wrong IV garbles
 //   that block alone.
 //
@@ -24,7 +26,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,9 @@ enum class TOutputLayout {
 class TOutputJudge {
 public:
     static constexpr std::size_t HeadSize = 64 * 1024;
+    static constexpr std::uint64_t FullCountBytes = std::uint64_t{16} << 20;
+    static constexpr std::size_t SampledPage = 4096;
+    static constexpr std::size_t PageStride = 16;
     static constexpr std::size_t BlockSize = 8;
     static constexpr double StructureThreshold = 32;
     // Bytes that must show no structure before they are called random.
@@ -82,8 +89,10 @@ public:
     static constexpr double FirstBlockGarbled = -16;
 
     // `firstBlockKnown` false (Chained): the IV is not known, as when
-    // trying modes; the first block is left out of the judgement.
-    explicit TOutputJudge(TOutputLayout layout, bool firstBlockKnown = true);
+    // trying modes; the first block is left out of the judgement. `magic`
+    // is asked on a thread of its own as soon as the head is whole, so that
+    // its time hides behind the rest of the pass.
+    TOutputJudge(TOutputLayout layout, IFileMagic& magic, bool firstBlockKnown = true);
     ~TOutputJudge();
     TOutputJudge(const TOutputJudge&) = delete;
     TOutputJudge& operator=(const TOutputJudge&) = delete;
@@ -96,24 +105,25 @@ public:
     void SetInputRepeatsBlocks() { inputRepeats_ = true; }
     std::uint64_t Count() const { return count_; }
 
-    TVerdict Verdict(IFileMagic& magic) const;
-    // The verdict without libmagic for outputs that cannot be plausible
-    // (random bytes, no signature): a quick screening of candidates.
-    bool MayBePlausible() const;
+    // Once, after the last Add.
+    TVerdict Verdict();
 
 private:
-    TVerdict Judge(IFileMagic& magic) const;
+    TVerdict Judge(const std::optional<std::string>& name) const;
+    void CountBytes(const std::uint8_t* data, std::size_t count);
     const TByteHistogram& Sample() const;
     double StructureBitsOfSample() const;
     std::vector<std::uint8_t> HeadForMagic() const;
 
     TOutputLayout layout_;
+    IFileMagic& magic_;
     bool firstBlockKnown_;
     bool inputRepeats_ = false;
     std::uint64_t count_ = 0;
     std::vector<std::uint8_t> head_;
     TByteHistogram bytes_;
     std::unique_ptr<TDistinctBlocks> blocks_;
+    std::future<std::optional<std::string>> name_;  // libmagic's, asked early
 };
 
 // The source of a decryption was not wiped because of the verdict on its

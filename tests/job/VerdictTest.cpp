@@ -37,11 +37,11 @@ public:
 };
 
 TVerdict Judge(TOutputLayout layout, const Bytes& bytes, IFileMagic& magic) {
-    TOutputJudge judge(layout);
+    TOutputJudge judge(layout, magic);
     // In uneven pieces, as a pass might hand them over.
     for (std::size_t at = 0; at < bytes.size(); at += 1000)
         judge.Add(bytes.data() + at, std::min<std::size_t>(1000, bytes.size() - at));
-    return judge.Verdict(magic);
+    return judge.Verdict();
 }
 
 // The bound the threshold rests on: random bytes show b bits or more with

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "cipher/CpuLevel.h"
 #include "cipher/XorKernels.h"
-#include "platform/rtl/FilePipeline.h"
+#include "platform/rtl/FilePass.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Random.h"
-#include "platform/rtl/SafeOutput.h"
-#include "platform/rtl/UntypedFile.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
@@ -90,37 +86,15 @@ void TCrypto::SetupRegister() {
 void TCrypto::FilePass(bool encrypt) {
     if (!OutputSink && SameFile(FInputFilePath, FOutputFilePath)) throw EGeneralFuckUp(SameFileMessage);
 
-    TUntypedFile source;
-    // Before the output exists: a missing source leaves it untouched.
-    source.ResetSource(FInputFilePath, ReadOnlySource);
-    std::optional<TSafeOutput> output;
-    if (!OutputSink) output.emplace(FOutputFilePath);
-    const std::uint64_t total = source.FileSize();
-
     // The pipeline cuts the stream at multiples of ChunkSize and pads only
     // the end, so its output is byte for byte that of a pass through
     // DataBuffer one chunk at a time.
     TFilePipeline pipeline;
     pipeline.Granule = ChunkSize;
     pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
-    pipeline.ReadAhead = source.IsRegular();  // a pipe's read may block: keep it on this thread
-    pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
-    if (source.IsRegular()) {
-        pipeline.Size = total;
-        pipeline.ReadAt = [&source](void* buffer, std::size_t count, std::uint64_t offset) {
-            return source.BlockReadAt(buffer, count, offset);
-        };
-    }
-    pipeline.Write = [this, &output](const void* buffer, std::size_t count) {
-        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        if (OnOutput) OnOutput(bytes, count);
-        OutputSink ? OutputSink(bytes, count) : output->Write(bytes, count);
-    };
-    pipeline.Progress = [this, total](std::uint64_t done) {
-        if (OnProgress) OnProgress(done, total);
-    };
     SetUpPipeline(pipeline, encrypt);
-    const TFilePipeline::TResult result = pipeline.Run();
+    const TFilePipeline::TResult result =
+        RunFilePass({FInputFilePath, FOutputFilePath, ReadOnlySource, OutputSink, OnOutput, OnProgress}, pipeline);
 
     // What a chunk-by-chunk pass leaves: the register, the last chunk's
     // processed length (0 after a whole last chunk) and the pointers.
@@ -131,10 +105,6 @@ void TCrypto::FilePass(bool encrypt) {
     FInputLength = static_cast<std::uint16_t>(last);
     InputPointer = DataBuffer;
     OutputPointer = DataBuffer;
-
-    source.CheckReadWhole(result.Read);
-    source.Close();
-    if (output) output->Commit();
 }
 
 // The transform of each mode: in parallel where every block depends only on

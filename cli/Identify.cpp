@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/Complain.h"
 #include "cli/Password.h"
 #include "job/Identify.h"
 #include "platform/rtl/Cp1252.h"
@@ -13,12 +14,9 @@ namespace morvane::cli {
 
 namespace {
 
-constexpr const char* ModeNames[] = {"ecb", "cbc", "cfb"};
-constexpr const char* LevelNames[] = {"low", "medium", "high"};
-
-std::string Mode(const TCandidate& c) { return c.Cipher->Kind == TCipherKind::Block ? ModeNames[c.Mode] : "-"; }
+std::string Mode(const TCandidate& c) { return c.Cipher->Kind == TCipherKind::Block ? ModeName(c.Mode) : "-"; }
 std::string Rounds(const TCandidate& c) { return c.Cipher->HasRounds ? std::to_string(c.Rounds) : "-"; }
-std::string Level(const TCandidate& c) { return c.Cipher->HasLevel ? LevelNames[c.Level] : "-"; }
+std::string Level(const TCandidate& c) { return c.Cipher->HasLevel ? LevelName(c.Level) : "-"; }
 
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width) text.resize(width, ' ');
@@ -94,12 +92,11 @@ bool RunIdentify(const Options& o) {
     bool chained = false;
     for (const auto& c : found.Plausible)
         chained = chained || (c.Cipher->Kind == TCipherKind::Block && c.Mode != ECBMode);
-    if (chained) std::cerr << "morvane-cli: note: in cbc and cfb the first 8 bytes need the right --iv\n";
+    if (chained) Note("in cbc and cfb the first 8 bytes need the right --iv");
     if (!found.Plausible.empty()) return true;
-    std::cerr << "morvane-cli: " << file << ": " << NoneFits << '\n';
+    Complain(file, NoneFits);
     if (found.AsItIs.Plausible() && !found.AsItIs.LooksLike.empty())
-        std::cerr << "morvane-cli: note: " << file << " itself looks like: " << found.AsItIs.LooksLike
-                  << "; is it encrypted at all?\n";
+        Note(file + " itself looks like: " + found.AsItIs.LooksLike + "; is it encrypted at all?");
     return false;
 }
 
@@ -116,7 +113,7 @@ const TCipherInfo& ChooseCandidate(const Options& o, const std::string& source, 
     settings.IVector = chained ? Utf8ToCp1252(*o.iv) : std::string();
     settings.Rounds = c.Rounds;
     settings.Level = c.Level;
-    if (!o.quiet) std::cerr << "morvane-cli: note: -c auto chose " << Describe(c) << '\n';
+    if (!o.quiet) Note("-c auto chose " + Describe(c));
     return *c.Cipher;
 }
 

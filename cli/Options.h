@@ -7,6 +7,7 @@
 
 #include "cipher/Registry.h"
 #include "platform/rtl/Exceptions.h"
+#include "xor/SecurityLevel.h"
 
 namespace morvane::cli {
 
@@ -37,11 +38,11 @@ struct Options {
     Command command = Command::Help;
     const TCipherInfo* cipher = nullptr;
     bool autoCipher = false;  // -c auto: the one plausible candidate of identify
-    std::string mode = "ecb";
+    TCipherMode mode = ECBMode;
     bool modeGiven = false;
     std::optional<std::string> iv;  // as typed (UTF-8)
     std::optional<int> rounds;
-    std::optional<std::string> level;
+    std::optional<TSecurityLevel> level;
     std::optional<std::string> passwordFile;
     std::optional<int> passwordFd;
     unsigned threads = 0;  // 0: every core the process may use

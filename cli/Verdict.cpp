@@ -1,7 +1,6 @@
 #include "cli/Verdict.h"
 
-#include <iostream>
-
+#include "cli/Complain.h"
 #include "cli/Options.h"
 
 namespace morvane::cli {
@@ -18,7 +17,7 @@ void NoteVerdict(const TVerdict& v, const std::string& output) {
     else if (v.Kind == TVerdictKind::Random) note = name + " looks like random data: was the password right?";
     else if (v.Kind == TVerdictKind::CannotTell) note = "cannot tell whether " + name + " is right: " + Explain(v);
     else if (!v.LooksLike.empty()) note = name + " looks like: " + v.LooksLike;
-    if (!note.empty()) std::cerr << "morvane-cli: note: " << note << '\n';
+    if (!note.empty()) Note(note);
 }
 
 std::string WipeRefusal(const EVerdictError& e, const std::string& output) {

@@ -4,12 +4,13 @@
 
 #include <vector>
 
-#include "exec/Wipe.h"
+#include "cipher/Rc5.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/UntypedFile.h"
 #include "platform/rtl/WipeMemory.h"
+#include "wipe/Wipe.h"
 #include "xor/XorFileCipher.h"
 
 namespace morvane {
@@ -17,12 +18,8 @@ namespace morvane {
 TJobSettings::~TJobSettings() { WipeString(Key); }
 
 TFileJob::TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output,
-                   TJobSettings settings)
-    : cipher_(cipher),
-      encrypt_(encrypt),
-      source_(std::move(source)),
-      output_(std::move(output)),
-      settings_(std::move(settings)) {
+                   const TJobSettings& settings)
+    : cipher_(cipher), encrypt_(encrypt), source_(std::move(source)), output_(std::move(output)), settings_(settings) {
     LockMemory(settings_.Key.data(), settings_.Key.capacity());
 }
 
@@ -57,10 +54,11 @@ bool SourceRepeatsABlock(const std::string& path) {
 
 }  // namespace
 
-TByteSink TFileJob::OutputWatcher(TCipherMode mode) {
+TByteSink TFileJob::OutputWatcher() {
     if (encrypt_) return nullptr;
     TOutputLayout layout = TOutputLayout::Bytes;
-    if (cipher_.Kind == TCipherKind::Block) layout = mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
+    if (cipher_.Kind == TCipherKind::Block)
+        layout = settings_.Mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
     judge_ = std::make_unique<TOutputJudge>(layout, *Magic, IvKnown);
     if (layout == TOutputLayout::Chained && SourceRepeatsABlock(source_)) judge_->SetInputRepeatsBlocks();
     return [judge = judge_.get()](const std::uint8_t* data, std::size_t count) { judge->Add(data, count); };
@@ -77,8 +75,9 @@ std::function<void(std::uint64_t, std::uint64_t)> TFileJob::ForwardProgress() {
     return [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
 }
 
-void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::string& to) const {
+void TFileJob::Apply(TCrypto& cipher, const std::string& from, const std::string& to) const {
     cipher.SetInputType(SourceFile);
+    if (auto* rc5 = dynamic_cast<TRC5*>(&cipher)) rc5->SetRounds(settings_.Rounds);
     cipher.SetInputFilePath(from);
     cipher.SetOutputFilePath(to);
     cipher.SetKey(settings_.Key);
@@ -86,6 +85,11 @@ void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::st
     cipher.SetIVector(settings_.IVector);
     cipher.Threads = settings_.Threads;
     cipher.ReadOnlySource = settings_.ReadOnlySource;
+}
+
+void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
+    crypt.SetOutputFile(to);
+    crypt.SetSecurityLevel(settings_.Level);
 }
 
 // One pass on a fresh component: the whole job for the command line, the
@@ -101,8 +105,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
         crypt.SetPassword(settings_.Key);
         crypt.SetInputFile(from);
         refusals.ThrowIfRefused();
-        crypt.SetOutputFile(to);
-        crypt.SetSecurityLevel(settings_.Level);
+        Apply(crypt, to);
         crypt.OnProgress = progress;
         crypt.OutputSink = sink;
         crypt.OnOutput = watcher;
@@ -112,7 +115,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
         return;
     }
     const auto cipher = cipher_.Make(settings_.Rounds);
-    Configure(*cipher, from, to);
+    Apply(*cipher, from, to);
     cipher->OnProgress = progress;
     cipher->OutputSink = sink;
     cipher->OnOutput = watcher;
@@ -121,7 +124,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
 
 void TFileJob::Run() {
     if (OutputSink && WipeSource) throw Exception("A wipe needs an output file to read back");
-    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher(settings_.Mode));
+    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher());
     Judge();
     Finish();
 }
@@ -131,10 +134,10 @@ namespace {
 // Runs `pass` with the job's hooks on the caller's component, and takes
 // them off again whatever happens.
 template <class Component, class Pass>
-auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint64_t)> progress, TByteSink watcher,
-               Pass pass) {
-    component.OnProgress = std::move(progress);
-    component.OnOutput = std::move(watcher);
+auto WithHooks(Component& component, const std::function<void(std::uint64_t, std::uint64_t)>& progress,
+               const TByteSink& watcher, Pass pass) {
+    component.OnProgress = progress;
+    component.OnOutput = watcher;
     struct Unhook {
         Component& c;
         ~Unhook() {
@@ -147,16 +150,18 @@ auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint
 
 }  // namespace
 
-void TFileJob::Run(TCrypto& configured) {
-    WithHooks(configured, ForwardProgress(), OutputWatcher(configured.CipherMode()),
-              [&] { encrypt_ ? configured.Encrypt(false) : configured.Decrypt(false); });
+void TFileJob::Run(TCrypto& component) {
+    Apply(component, source_, output_);
+    WithHooks(component, ForwardProgress(), OutputWatcher(),
+              [&] { encrypt_ ? component.Encrypt(false) : component.Decrypt(false); });
     Judge();
     Finish();
 }
 
-bool TFileJob::Run(TCrypt& configured) {
+bool TFileJob::Run(TCrypt& component) {
+    Apply(component, output_);
     const bool done =
-        WithHooks(configured, ForwardProgress(), OutputWatcher(ECBMode), [&] { return configured.CryptFile(); });
+        WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
     if (!done) return false;
     Judge();
     Finish();

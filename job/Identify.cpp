@@ -14,8 +14,6 @@ namespace morvane {
 
 namespace {
 
-constexpr const char* ModeNames[] = {"ecb", "cbc", "cfb"};
-constexpr const char* LevelNames[] = {"low", "medium", "high"};
 constexpr std::uint8_t CommonRounds[] = {8, 12, 16, 20};
 
 // The first bytes of the file in an unnamed file of memory, which the
@@ -140,10 +138,20 @@ TIdentification Identify(const std::string& path, const std::string& key, const 
 
 std::string Describe(const TCandidate& c) {
     std::string text(c.Cipher->Name);
-    if (c.Cipher->Kind == TCipherKind::Block) text.append(" ").append(ModeNames[c.Mode]);
+    if (c.Cipher->Kind == TCipherKind::Block) text.append(" ").append(ModeName(c.Mode));
     if (c.Cipher->HasRounds) text.append(" ").append(std::to_string(c.Rounds)).append(" rounds");
-    if (c.Cipher->HasLevel) text.append(" ").append(LevelNames[c.Level]);
+    if (c.Cipher->HasLevel) text.append(" ").append(LevelName(c.Level));
     return text;
+}
+
+const char* ModeName(TCipherMode mode) {
+    static constexpr const char* Names[] = {"ecb", "cbc", "cfb"};
+    return Names[mode];
+}
+
+const char* LevelName(TSecurityLevel level) {
+    static constexpr const char* Names[] = {"low", "medium", "high"};
+    return Names[level];
 }
 
 }  // namespace morvane

@@ -51,5 +51,8 @@ TIdentification Identify(const std::string& path, const std::string& key, const 
 
 // "des ecb", "rc5 cbc 12 rounds", "xor high"
 std::string Describe(const TCandidate& candidate);
+// The names of the modes and levels, as the command line spells them.
+const char* ModeName(TCipherMode mode);
+const char* LevelName(TSecurityLevel level);
 
 }  // namespace morvane

@@ -8,12 +8,15 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  qt6-wayland libwayland-dev weston
+  xvfb dbus at-spi2-core python3-pyatspi
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
   libmagic-dev libmagic1
   e2fsprogs util-linux coreutils bindfs
   tar gzip xz-utils zstd sqlite3 groff-base
   desktop-file-utils appstream man-db bash-completion
   clang libclang-rt-14-dev
+  clang-format clang-tidy shellcheck
 )
 if [ "${1:-}" = --package ]; then
   packages+=(dpkg-dev file lintian debootstrap librsvg2-bin)

@@ -2,30 +2,10 @@
 # The verdict on decryptions through morvane-cli, on real files of every
 # kind: decrypt --wipe wipes only a plausible output, and every decryption
 # notes what its output looks like.
-set -u
-cli=$(realpath "$1")
-make_kinds=$(realpath "$(dirname "$0")/../support/make_kinds.sh")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-"$make_kinds" "$work/kinds" || { echo "make_kinds.sh failed"; exit 1; }
-printf 'correct horse\n' > "$work/pw"
+# shellcheck source=tests/cli/lib.sh
+. "$(dirname "$0")/lib.sh"
+"$(dirname "$0")/../support/make_kinds.sh" "$work/kinds" || { echo "make_kinds.sh failed"; exit 1; }
 printf 'Tr0ub4dor&3\n' > "$work/bad"
-
-check() {  # check NAME COMMAND...: the command must succeed, in a folder of its own
-  local name=$1; shift
-  local dir
-  dir=$(mktemp -d -p "$work")
-  if (cd "$dir" && "$@"); then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
-
-# run EXPECTED-STATUS ARGS...: runs the CLI, keeps its stderr in ./err
-run() {
-  local want=$1; shift
-  "$cli" "$@" 2>err </dev/null
-  local got=$?
-  [ "$got" -eq "$want" ] || { echo "  exit $got, wanted $want: $*"; cat err; return 1; }
-}
 
 random_refusal="morvane-cli: not wiping enc: the output looks like random data; the password, mode, IV or rounds may be wrong"
 
@@ -81,23 +61,23 @@ kind_in() {  # KIND CIPHER MODE [EXTRA...]
   [ "$mode" = ecb ] || [ "$mode" = - ] || iv=(--iv 'vector!!')
   local right=("${base[@]}")
   [ "$mode" = - ] || right+=(-m "$mode")
-  right+=("${iv[@]}" --password-file ../pw)
+  right+=("${iv[@]}" --password-file pw)
   run 0 encrypt "${right[@]}" "../kinds/$kind" enc || return 1
   # The wrong password is refused outright.
   rm -f dec
-  run 1 decrypt --wipe "${right[@]/..\/pw/../bad}" enc dec && [ -e enc ] || return 1
+  run 1 decrypt --wipe "${right[@]/#pw/../bad}" enc dec && [ -e enc ] || return 1
   local tries=()
   if [ "$mode" != - ]; then
     for other in ecb cbc cfb; do
       [ "$other" = "$mode" ] && continue
       local other_iv=""
       [ "$other" = ecb ] || other_iv="--iv vector!!"
-      tries+=("${base[*]} -m $other $other_iv --password-file ../pw")
+      tries+=("${base[*]} -m $other $other_iv --password-file pw")
     done
-    [ "$mode" = ecb ] || tries+=("${base[*]} -m $mode --iv Xq3kP9aZ --password-file ../pw")
+    [ "$mode" = ecb ] || tries+=("${base[*]} -m $mode --iv Xq3kP9aZ --password-file pw")
   fi
-  [ "$cipher" = rc5 ] && tries+=("-q -c rc5 -r 8 -m $mode ${iv[*]} --password-file ../pw")
-  [ "$cipher" = xor ] && tries+=("-q -c xor -l low --password-file ../pw")
+  [ "$cipher" = rc5 ] && tries+=("-q -c rc5 -r 8 -m $mode ${iv[*]} --password-file pw")
+  [ "$cipher" = xor ] && tries+=("-q -c xor -l low --password-file pw")
   local t
   for t in "${tries[@]}"; do
     # shellcheck disable=SC2086
@@ -122,8 +102,8 @@ done
 # ---- Notes ------------------------------------------------------------------
 
 notes() {
-  run 0 encrypt -q -c blowfish --password-file ../pw ../kinds/tar enc || return 1
-  run 0 decrypt -c blowfish --password-file ../pw enc dec || return 1
+  run 0 encrypt -q -c blowfish --password-file pw ../kinds/tar enc || return 1
+  run 0 decrypt -c blowfish --password-file pw enc dec || return 1
   grep -qx "morvane-cli: note: dec looks like: POSIX tar archive (GNU)" err || return 1
   run 0 decrypt -f -c blowfish --password-file ../bad enc dec || return 1
   grep -qx "morvane-cli: note: dec looks like random data: was the password right?" err || return 1
@@ -134,28 +114,28 @@ notes() {
 check "every decryption notes what its output looks like, exit 0; --quiet says nothing" notes
 
 iv_named() {
-  run 0 encrypt -q -c idea -m cbc --iv 'vector!!' --password-file ../pw ../kinds/text enc || return 1
-  run 0 decrypt -c idea -m cbc --iv 'Xq3kP9aZ' --password-file ../pw enc dec || return 1
+  run 0 encrypt -q -c idea -m cbc --iv 'vector!!' --password-file pw ../kinds/text enc || return 1
+  run 0 decrypt -c idea -m cbc --iv 'Xq3kP9aZ' --password-file pw enc dec || return 1
   grep -qx "morvane-cli: note: the first block of dec looks like random data: was the IV right?" err || return 1
-  run 1 decrypt -f -c idea -m cbc --iv 'Xq3kP9aZ' --wipe --password-file ../pw enc dec || return 1
+  run 1 decrypt -f -c idea -m cbc --iv 'Xq3kP9aZ' --wipe --password-file pw enc dec || return 1
   grep -qx "morvane-cli: not wiping enc: the first block of the output looks like random data; the IV may be wrong" err
 }
 check "a wrong IV is named" iv_named
 
 never_encrypted() {
   cp ../kinds/tar plain.tar
-  run 1 decrypt -c des --wipe --password-file ../pw plain.tar out && [ -e plain.tar ] || return 1
-  run 1 decrypt -c rc5 -m cbc --iv 'vector!!' --wipe --password-file ../pw plain.tar out2 && [ -e plain.tar ]
+  run 1 decrypt -c des --wipe --password-file pw plain.tar out && [ -e plain.tar ] || return 1
+  run 1 decrypt -c rc5 -m cbc --iv 'vector!!' --wipe --password-file pw plain.tar out2 && [ -e plain.tar ]
 }
 check "decrypt --wipe of a file never encrypted keeps it" never_encrypted
 
 # ---- Without libmagic ---------------------------------------------------------
 
 no_libmagic() {
-  run 0 encrypt -q -c blowfish --password-file ../pw ../kinds/tar enc || return 1
-  MORVANE_LIBMAGIC=libmorvane-no-such-magic.so.1 run 1 decrypt --wipe -c blowfish --password-file ../pw enc dec || return 1
+  run 0 encrypt -q -c blowfish --password-file pw ../kinds/tar enc || return 1
+  MORVANE_LIBMAGIC=libmorvane-no-such-magic.so.1 run 1 decrypt --wipe -c blowfish --password-file pw enc dec || return 1
   [ -e enc ] && grep -qx "morvane-cli: not wiping enc: cannot tell whether dec is right (the file type library is not available: libmorvane-no-such-magic.so.1 is not installed); check dec, then run morvane-cli wipe enc" err || return 1
-  MAGIC=/nonexistent/magic.mgc run 1 decrypt -f --wipe -c blowfish --password-file ../pw enc dec || return 1
+  MAGIC=/nonexistent/magic.mgc run 1 decrypt -f --wipe -c blowfish --password-file pw enc dec || return 1
   [ -e enc ] && grep -q "the file type database of libmagic cannot be loaded" err || return 1
   # Random data needs no library to be called so.
   MORVANE_LIBMAGIC=libmorvane-no-such-magic.so.1 run 1 decrypt -f --wipe -c blowfish --password-file ../bad enc dec &&
@@ -163,5 +143,4 @@ no_libmagic() {
 }
 check "without libmagic or its database nothing is wiped" no_libmagic
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

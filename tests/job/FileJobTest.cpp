@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "exec/Wipe.h"
 #include "job/ReadBack.h"
 #include "job/Verdict.h"
 #include "platform/rtl/FilePipeline.h"
 #include "support/Nobody.h"
 #include "support/TempDir.h"
+#include "wipe/Wipe.h"
 #include "xor/XorFileCipher.h"
 
 namespace morvane {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "exec/Run.h"
+#include "support/Run.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {

@@ -223,7 +223,9 @@ TEST_F(BlowfishWindowTest, ADecryptionThatLooksRandomAsksBeforeTheWipe) {
     form.Button3->click();
     WaitIdle(form);
     ASSERT_EQ(services.Questions.size(), 1u);
-    EXPECT_EQ(services.Questions[0], "The decrypted file looks like random data: the password may be wrong. Wipe the encrypted source anyway?");
+    EXPECT_EQ(
+        services.Questions[0],
+        "The decrypted file looks like random data: the password may be wrong. Wipe the encrypted source anyway?");
     EXPECT_TRUE(services.Errors.empty());
     EXPECT_EQ(form.Exec1.Instance(), 0) << "wiped after No";
     EXPECT_TRUE(std::filesystem::exists(dir / "letter.bf"));
@@ -260,8 +262,10 @@ TEST_F(BlowfishWindowTest, AWipeThatFailsIsReported) {
     form.WiperProgram = [failing] { return failing; };
     form.Button2->click();
     WaitIdle(form);
-    EXPECT_EQ(services.Messages(), (std::vector<QString>{"The source file was not wiped: File Not Found",
-                                                         "The source file was not wiped: it went wrong"}));
+    EXPECT_EQ(services.Messages(),
+              (std::vector<QString>{PathText("The source file was not wiped: the wiper program " +
+                                             (dir / "no wiper here") + " cannot be started: File Not Found"),
+                                    "The source file was not wiped: it went wrong"}));
     EXPECT_EQ(form.Caption(), "Blowfish Algorithm- Finished");
     EXPECT_TRUE(std::filesystem::exists(dir / "plain"));
 }

@@ -110,15 +110,18 @@ void CheckAuto(const Options& o, const std::vector<std::string>& operands) {
         throw EUsageError("-c auto needs a SOURCE file, not standard input");
 }
 
-void Check(Options& o, const std::vector<std::string>& operands) {
-    for (const auto& name : operands)
-        if (name.empty()) throw EUsageError("an empty name names no file");
-    if (o.command == Command::Identify) return CheckIdentify(o, operands);
+// The cipher: -c, else for decrypt SOURCE's extension; -c auto finds it
+// when the password is known.
+void CheckCipherChoice(Options& o, const std::vector<std::string>& operands) {
     if (o.json) throw EUsageError("--json applies to identify");
     if (o.allRounds && !o.autoCipher) throw EUsageError("--all-rounds applies to identify and -c auto");
-    if (o.autoCipher) CheckAuto(o, operands);
-    if (o.cipher == nullptr && !o.autoCipher && o.command == Command::Decrypt && !operands.empty())
+    if (o.autoCipher) return CheckAuto(o, operands);
+    if (o.cipher == nullptr && o.command == Command::Decrypt && !operands.empty())
         o.cipher = CipherOfExtension(operands[0]);
+}
+
+void Check(Options& o, const std::vector<std::string>& operands) {
+    CheckCipherChoice(o, operands);
     if (o.command == Command::Wipe) {
         if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
         if (o.cipher || o.mode != ECBMode || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
@@ -233,7 +236,9 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     for (int i = ::optind; i < count; ++i) operands.emplace_back(args[i]);
-    Check(o, operands);
+    for (const auto& name : operands)
+        if (name.empty()) throw EUsageError("an empty name names no file");
+    o.command == Command::Identify ? CheckIdentify(o, operands) : Check(o, operands);
     return o;
 }
 

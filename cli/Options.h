@@ -49,8 +49,8 @@ struct Options {
     bool force = false;
     bool wipe = false;
     bool quiet = false;
-    bool json = false;       // identify
-    bool allRounds = false;  // identify and -c auto: RC5 rounds 0 to 255
+    bool json = false;               // identify
+    bool allRounds = false;          // identify and -c auto: RC5 rounds 0 to 255
     std::string source;              // encrypt and decrypt
     std::string output;              // named or derived from SOURCE
     std::vector<std::string> files;  // wipe; identify: its one FILE

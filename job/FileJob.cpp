@@ -160,8 +160,7 @@ void TFileJob::Run(TCrypto& component) {
 
 bool TFileJob::Run(TCrypt& component) {
     Apply(component, output_);
-    const bool done =
-        WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
+    const bool done = WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
     if (!done) return false;
     Judge();
     Finish();

@@ -81,7 +81,8 @@ void TCipherForm::Run(bool encrypt) {
     auto job = std::make_shared<TFileJob>(info_, encrypt, source, output, settings);
     // A typo in the password would leave an output that only the typo opens.
     if (encrypt) job->PasswordAgain = [this] { return AskPasswordAgain(App(), this); };
-    StartJob(job, [this](TFileJob& j) { j.Run(*cipher_); }, finished);
+    StartJob(
+        job, [this](TFileJob& j) { j.Run(*cipher_); }, finished);
 }
 
 }  // namespace morvane

@@ -109,8 +109,8 @@ bool ConfirmWipeDespiteVerdict(TApplication& app, QWidget* owner, const TVerdict
 std::optional<std::string> AskPasswordAgain(TApplication& app, QWidget* owner) {
     std::optional<std::string> again;
     OnUiThread([&] {
-        std::optional<QString> entry = app.Services().InputBox(owner, "Verify Password",
-                                                               "Enter the password again to wipe the source file", "", true);
+        std::optional<QString> entry = app.Services().InputBox(
+            owner, "Verify Password", "Enter the password again to wipe the source file", "", true);
         if (!entry) return;
         try {
             again = SecretToCp1252(*entry);

@@ -61,8 +61,7 @@ std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::strin
 // default), in a box of `owner`; the job's thread waits for the answer.
 // `suspects` names what may be wrong: "the password", "the password or the
 // number of rounds".
-bool ConfirmWipeDespiteVerdict(TApplication& app, QWidget* owner, const TVerdict& verdict,
-                               const std::string& suspects);
+bool ConfirmWipeDespiteVerdict(TApplication& app, QWidget* owner, const TVerdict& verdict, const std::string& suspects);
 
 // Asks, on the user-interface thread, for the password again in a masked
 // box of `owner` before the source of an encryption is wiped; nothing when

@@ -30,7 +30,7 @@ refused() {  # KIND-OF-REFUSAL ARGS...
   local kind=$1; shift
   rm -f dec
   run 1 decrypt --wipe "$@" enc dec || return 1
-  [ -e enc ] && [ -e dec ] || { echo "  a file went missing: $*"; return 1; }
+  if [ ! -e enc ] || [ ! -e dec ]; then echo "  a file went missing: $*"; return 1; fi
   case $kind in
     random) grep -qxF "$random_refusal" err ;;
     cannot) grep -q "^morvane-cli: not wiping enc: cannot tell whether dec is right (.*); check dec, then run morvane-cli wipe enc$" err ;;

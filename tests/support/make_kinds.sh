@@ -26,9 +26,9 @@ head -c 1048576 /dev/zero > zeros
 # Random bytes from a fixed seed: AES-CTR over zeros.
 random_bytes() { (openssl enc -aes-128-ctr -K "$2" -iv 0 -nosalt < /dev/zero 2>/dev/null || true) | head -c "$1"; }
 random_bytes 65536 000102030405060708090a0b0c0d0e0f > random
-gzip -9 -n -c < tar > gzip
-xz -9 -c < text > xz
-zstd -19 -q -c < tar > zstd
+gzip -9 -n -c < tar > tar.gz && mv tar.gz gzip
+xz -9 -c < text > text.xz && mv text.xz xz
+zstd -19 -q -c < tar > tar.zst && mv tar.zst zstd
 cp "$root/data/icons/48x48/org.morvane.Morvane.png" png
 printf 'Meet at the station at nine.\n' > short
 

@@ -76,9 +76,9 @@ enum class TOutputLayout {
 class TOutputJudge {
 public:
     static constexpr std::size_t HeadSize = 64 * 1024;
-    static constexpr std::uint64_t FullCountBytes = std::uint64_t{16} << 20;
+    static constexpr std::uint64_t FullCountBytes = std::uint64_t{4} << 20;
     static constexpr std::size_t SampledPage = 4096;
-    static constexpr std::size_t PageStride = 16;
+    static constexpr std::size_t PageStride = 32;
     static constexpr std::size_t BlockSize = 8;
     static constexpr double StructureThreshold = 32;
     // Bytes that must show no structure before they are called random.

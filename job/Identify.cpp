@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "job/FileJob.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 #include "platform/rtl/UntypedFile.h"
 
@@ -24,15 +25,9 @@ public:
     explicit TMemoryFile(const std::vector<std::uint8_t>& bytes)
         : fd_(::memfd_create("morvane-identify", MFD_CLOEXEC)) {
         if (fd_ < 0) RaiseIoError(errno, "memfd_create");
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                const int err = errno;
-                ::close(fd_);
-                RaiseIoError(err, "memfd_create");
-            }
-            done += static_cast<std::size_t>(n);
+        if (const TIoResult r = WriteFull(fd_, bytes.data(), bytes.size()); r.Error != 0) {
+            ::close(fd_);
+            RaiseIoError(r.Error, "memfd_create");
         }
     }
     ~TMemoryFile() { ::close(fd_); }

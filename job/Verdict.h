@@ -68,7 +68,7 @@ std::string Explain(const TVerdict& verdict);
 
 // How the output relates to the blocks of the cipher.
 enum class TOutputLayout {
-    Bytes,    // a stream cipher or the XOR cipher: every byte counts
+    Bytes,    // a stream cipher or the XOR cipher: the bytes count
     Blocks,   // ECB: distinct 8-byte blocks count
     Chained,  // CBC and CFB: the first block apart, then distinct blocks
 };

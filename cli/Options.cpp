@@ -70,13 +70,14 @@ void Check(Options& o, const std::vector<std::string>& operands) {
     if (o.level && *o.level != "low" && *o.level != "medium" && *o.level != "high")
         throw EUsageError("--level is low, medium or high");
     if (o.passwordFile && o.passwordFd) throw EUsageError("--password-file and --password-fd exclude each other");
+    if (o.iv && o.iv->empty()) throw EUsageError("--iv is empty; give the IV text or leave --iv out");
     if (block && o.mode != "ecb" && !o.iv) {
         if (o.command == Command::Decrypt) throw EUsageError("decrypt in " + o.mode + " mode needs --iv");
         if (o.quiet) throw EUsageError("--quiet would hide the random IV: give --iv");
     }
     o.source = operands[0];
-    if (o.passwordFile && *o.passwordFile == StandardStream && o.source == StandardStream)
-        throw EUsageError("standard input cannot hold both the password and SOURCE");
+    if (o.source == StandardStream && ((o.passwordFile && *o.passwordFile == StandardStream) || o.passwordFd == 0))
+        throw EUsageError(StandardInputTwice);
     if (o.wipe && o.source == StandardStream) throw EUsageError("--wipe needs a SOURCE file, not standard input");
     o.output = operands.size() == 2 ? operands[1] : DefaultOutput(o);
     if (o.wipe && o.output == StandardStream) throw EUsageError("--wipe needs an OUTPUT file to read back");

@@ -38,7 +38,7 @@ void TCrypt::SetPassword(std::string_view value) {
 }
 
 void TCrypt::SetInputFile(const std::string& path) {
-    if (!FileIsValid(path, ReadOnlySource)) {
+    if (InputHandle < 0 && !FileIsValid(path, ReadOnlySource)) {
         dialogs_.ShowError("Input file not valid.");
         return;
     }
@@ -50,7 +50,9 @@ bool TCrypt::CryptFile() {
     if (FPassword.Empty()) refusal = "Must set a password in Component CryptIt.";
     else if (FInputFile.empty()) refusal = "Must set an input file in Component CryptIt.";
     else if (!OutputSink && FOutputFile.empty()) refusal = "Must set an output file in Component CryptIt.";
-    else if (!OutputSink && SameFile(FInputFile, FOutputFile)) refusal = "Cannot overwrite InputFile.";
+    else if (!OutputSink &&
+             (InputHandle >= 0 ? SameFile(InputHandle, FOutputFile) : SameFile(FInputFile, FOutputFile)))
+        refusal = "Cannot overwrite InputFile.";
     if (refusal != nullptr) {
         dialogs_.ShowError(refusal);
         return false;
@@ -58,9 +60,11 @@ bool TCrypt::CryptFile() {
 
     TXorKeyStream stream(FPassword.View(), FSecurityLevel);
     TUntypedFile source;
-    source.ResetSource(FInputFile, ReadOnlySource);  // before the output exists: a missing source leaves it untouched
+    // Before the output exists: a missing source leaves it untouched.
+    if (InputHandle >= 0) source.AdoptSource(InputHandle, FInputFile);
+    else source.ResetSource(FInputFile, ReadOnlySource);
     std::optional<TSafeOutput> output;
-    if (!OutputSink) output.emplace(FOutputFile);
+    if (!OutputSink) output.emplace(FOutputFile, ReplaceOutput);
     const std::uint64_t total = source.FileSize();
 
     // The key stream runs on across buffers, so their size leaves no trace

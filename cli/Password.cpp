@@ -20,15 +20,16 @@ namespace {
     throw Exception("cannot read the password from " + from + ": " + std::strerror(err));
 }
 
-}  // namespace
-
-// A source without line ends (/dev/zero) is refused instead of read for ever.
-std::string ReadPasswordLine(int fd, const std::string& from) {
-    std::string line;
+// Reads the first line of `fd` into `line`; false when a stop signal at
+// the prompt interrupted the read first (`stops`, at the terminal only).
+bool ReadLine(int fd, const std::string& from, std::string& line, const TPromptStops* stops) {
     char c;
     for (;;) {
         const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            if (stops != nullptr && stops->Caught() != 0) return false;
+            continue;
+        }
         if (n < 0) {
             const int err = errno;
             WipeString(line);
@@ -43,6 +44,15 @@ std::string ReadPasswordLine(int fd, const std::string& from) {
         line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+}  // namespace
+
+// A source without line ends (/dev/zero) is refused instead of read for ever.
+std::string ReadPasswordLine(int fd, const std::string& from) {
+    std::string line;
+    ReadLine(fd, from, line, nullptr);
     return line;
 }
 
@@ -57,25 +67,33 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
+    // Ctrl-Z while the echo is off gives the echo back before the process
+    // stops, and asks again once it goes on (what was typed is dropped).
     std::string Ask(const char* prompt) {
-        Say(prompt);
-        termios saved{};
-        const bool isTty = ::tcgetattr(fd_, &saved) == 0;
-        if (isTty) {
-            termios quiet = saved;
-            quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-            RememberTerminal(fd_, saved);  // a signal at the prompt gives the echo back
-            ::tcsetattr(fd_, TCSAFLUSH, &quiet);
-        }
-        std::string line;
-        try {
-            line = ReadPasswordLine(fd_, "the terminal");
-        } catch (...) {
+        TPromptStops stops;
+        for (;;) {
+            Say(prompt);
+            termios saved{};
+            const bool isTty = ::tcgetattr(fd_, &saved) == 0;
+            if (isTty) {
+                termios quiet = saved;
+                quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+                RememberTerminal(fd_, saved);  // a signal at the prompt gives the echo back
+                ::tcsetattr(fd_, TCSAFLUSH, &quiet);
+            }
+            std::string line;
+            bool read = false;
+            try {
+                read = ReadLine(fd_, "the terminal", line, &stops);
+            } catch (...) {
+                Restore(isTty, saved);
+                throw;
+            }
             Restore(isTty, saved);
-            throw;
+            if (read) return line;
+            WipeString(line);
+            stops.Stop(stops.Caught());
         }
-        Restore(isTty, saved);
-        return line;
     }
 
 private:

@@ -51,6 +51,16 @@ bool OnProc(const std::string& folder) {
     return ::statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
+// ".." after `done`: what the walk has resolved is only ever a real folder
+// (a link the kernel follows names a pipe or a socket, never a folder), so
+// dropping its last component gives the parent the kernel would take.
+std::string Parent(const std::string& done) {
+    if (done.empty()) return done;  // the root's parent is the root
+    const std::size_t slash = done.rfind('/');
+    if (slash == std::string::npos || done.compare(slash + 1, std::string::npos, "..") == 0) return done + "/..";
+    return done.substr(0, slash);
+}
+
 }  // namespace
 
 bool MayFollowLink(const struct stat& folder, const struct stat& link) {
@@ -68,9 +78,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 // A walk over the text of the path, as the kernel's lookup goes: each
-// component in turn, a link's target put in its place. What it resolves
-// is only ever a real folder, so ".." after it is the parent the kernel
-// would take.
+// component in turn, a link's target put in its place.
 TWalkedPath WalkPath(const std::string& path) {
     TWalkedPath walk;
     std::string done = !path.empty() && path[0] == '/' ? "" : ".";
@@ -81,9 +89,13 @@ TWalkedPath WalkPath(const std::string& path) {
         const std::string part = rest.front();
         rest.pop_front();
         if (part == ".") continue;
+        if (part == "..") {
+            done = Parent(done);
+            continue;
+        }
         const std::string next = Join(done, part);
         struct stat st {};
-        if (part == ".." || (::lstat(next.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))) {
+        if (::lstat(next.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
             done = next;
             continue;
         }

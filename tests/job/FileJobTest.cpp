@@ -135,23 +135,26 @@ TEST_P(FileJobTest, AFifoSourceIsReadToItsEnd) {
     EXPECT_EQ(test::ReadFile(output), test::ReadFile(back));
 }
 
-// A source that shrinks or grows while it is read gives no output.
+// A source that shrinks, grows or is written in place while it is read
+// gives no output.
 TEST_P(FileJobTest, ASourceThatChangesWhileItIsReadFails) {
-    for (const bool grows : {false, true}) {
-        SCOPED_TRACE(grows ? "grows" : "shrinks");
+    for (const char* change : {"shrinks", "grows", "is rewritten"}) {
+        SCOPED_TRACE(change);
         test::WriteFile(source, test::RandomBytes(200 * 1024, 4));
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), past, 0), 0);  // so that a write now is later
         TFileJob job(Cipher(), true, source, output, Settings(Cipher()));
         bool changed = false;
         job.OnProgress = [&](std::uint64_t, std::uint64_t) {
             if (changed) return;
             changed = true;
-            if (grows) {
-                const int fd = ::open(source.c_str(), O_WRONLY | O_APPEND);
-                ASSERT_EQ(::write(fd, "more", 4), 4);
-                ::close(fd);
-            } else {
+            if (std::string(change) == "shrinks") {
                 ASSERT_EQ(::truncate(source.c_str(), 100 * 1024), 0);
+                return;
             }
+            const int fd = ::open(source.c_str(), O_WRONLY | (std::string(change) == "grows" ? O_APPEND : 0));
+            ASSERT_EQ(::write(fd, "more", 4), 4);
+            ::close(fd);
         };
         try {
             job.Run();
@@ -163,7 +166,6 @@ TEST_P(FileJobTest, ASourceThatChangesWhileItIsReadFails) {
     }
 }
 
-// An output that cannot hold the bytes (a device) does not read back.
 // An output that is no file (a device, a pipe) could never be read back:
 // the wipe is refused before anything is written to it.
 TEST_P(FileJobTest, AnOutputThatCannotBeReadBackIsRefusedBeforeThePass) {

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
-  e2fsprogs util-linux coreutils bindfs
+  e2fsprogs util-linux coreutils bindfs python3
   desktop-file-utils appstream man-db bash-completion
   clang libclang-rt-14-dev
 )

@@ -13,6 +13,7 @@ command's (128 + N after signal N), or 124 when an expect timed out.
 import os
 import pty
 import select
+import signal
 import sys
 import time
 
@@ -23,6 +24,13 @@ def main():
     steps, command = rest[:split], rest[split + 1:]
     pid, master = pty.fork()
     if pid == 0:
+        # As a terminal's shell would start it: Python ignores SIGPIPE, and
+        # a background run of this script would ignore SIGINT.
+        for number in range(1, signal.NSIG):
+            try:
+                signal.signal(number, signal.SIG_DFL)
+            except (OSError, ValueError):
+                pass
         os.execvp(command[0], command)
     seen = b""
     mark = 0

@@ -39,9 +39,18 @@ pid_t StartCli(std::vector<std::string> args) {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     for (int fd : {0, 1, 2}) ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    // Every signal at its default action, whatever this test was started with
+    // (a run ignores what it was started ignoring).
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t all;
+    ::sigfillset(&all);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, MORVANE_CLI, &actions, nullptr, argv.data(), environ);
+    const int err = ::posix_spawn(&pid, MORVANE_CLI, &actions, &attributes, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
     return err == 0 ? pid : -1;
 }
 

@@ -88,8 +88,8 @@ void TCrypto::SetupRegister() {
 }
 
 void TCrypto::FilePass(bool encrypt) {
-    if (!OutputSink && (InputHandle >= 0 ? SameFile(InputHandle, FOutputFilePath)
-                                          : SameFile(FInputFilePath, FOutputFilePath)))
+    if (!OutputSink &&
+        (InputHandle >= 0 ? SameFile(InputHandle, FOutputFilePath) : SameFile(FInputFilePath, FOutputFilePath)))
         throw EGeneralFuckUp(SameFileMessage);
 
     TUntypedFile source;
@@ -107,8 +107,8 @@ void TCrypto::FilePass(bool encrypt) {
     const auto progress = [this, total](std::uint64_t done) {
         if (OnProgress) OnProgress(done, total);
     };
-    const std::uint64_t read =
-        BatchSlotsThreadSafe() ? PipelinePass(encrypt, source, write, progress) : ChunkPass(encrypt, source, write, progress);
+    const std::uint64_t read = BatchSlotsThreadSafe() ? PipelinePass(encrypt, source, write, progress)
+                                                      : ChunkPass(encrypt, source, write, progress);
 
     source.CheckReadWhole(read);
     source.Close();

@@ -20,9 +20,9 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 
 // The signals whose default action ends the process (signal(7)), the
 // real-time ones added at run time.
-constexpr int Ending[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT,   SIGBUS,  SIGFPE,
-                          SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM,   SIGTERM,   SIGSTKFLT, SIGXCPU,
-                          SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,    SIGSYS};
+constexpr int Ending[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                          SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                          SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 void OnSignal(int signal) {
     const int fd = terminalFd.load();
@@ -71,8 +71,7 @@ void NoteProgressLine(bool drawn) { progressDrawn.store(drawn); }
 // No SA_RESTART: the signal must end the read of the prompt.
 TPromptStops::TPromptStops() {
     promptStop.store(0);
-    for (std::size_t i = 0; i < std::size(Signals); ++i)
-        installed_[i] = Catch(Signals[i], OnPromptStop, 0, &saved_[i]);
+    for (std::size_t i = 0; i < std::size(Signals); ++i) installed_[i] = Catch(Signals[i], OnPromptStop, 0, &saved_[i]);
 }
 
 TPromptStops::~TPromptStops() {

@@ -45,7 +45,8 @@ bool PasswordSharesStandardInput(const Options& o, const struct stat& in) {
 int SourceDescriptor(const Options& o) { return o.source == StandardStream ? STDIN_FILENO : -1; }
 
 void CheckStreams(const Options& o) {
-    struct stat in {}, out{};
+    struct stat in {
+    }, out{};
     const bool haveIn = Identify(o.source, STDIN_FILENO, in);
     const bool haveOut = Identify(o.output, STDOUT_FILENO, out);
     if (o.source == StandardStream && haveIn && Shared(in) && PasswordSharesStandardInput(o, in))

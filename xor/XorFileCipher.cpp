@@ -50,8 +50,7 @@ bool TCrypt::CryptFile() {
     if (FPassword.Empty()) refusal = "Must set a password in Component CryptIt.";
     else if (FInputFile.empty()) refusal = "Must set an input file in Component CryptIt.";
     else if (!OutputSink && FOutputFile.empty()) refusal = "Must set an output file in Component CryptIt.";
-    else if (!OutputSink &&
-             (InputHandle >= 0 ? SameFile(InputHandle, FOutputFile) : SameFile(FInputFile, FOutputFile)))
+    else if (!OutputSink && (InputHandle >= 0 ? SameFile(InputHandle, FOutputFile) : SameFile(FInputFile, FOutputFile)))
         refusal = "Cannot overwrite InputFile.";
     if (refusal != nullptr) {
         dialogs_.ShowError(refusal);

@@ -9,8 +9,8 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>

@@ -62,8 +62,8 @@ private:
     std::string target_;  // the file finally replaced or created
     std::string temp_;    // the temporary name, while there is one
     int fd_ = -1;
-    int lock_ = -1;        // the temporary's lock while its name goes
-    int pending_ = -1;     // slot among the pending temporaries
+    int lock_ = -1;     // the temporary's lock while its name goes
+    int pending_ = -1;  // slot among the pending temporaries
     bool replace_;
     bool direct_ = false;  // writing the target itself
     bool unnamed_ = false;

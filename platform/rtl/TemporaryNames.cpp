@@ -38,9 +38,7 @@ bool IsRandomPart(std::string_view s) {
 
 // A writer locks its file right after creating it, before it writes: an
 // empty file of the last minute may be one between the two.
-bool MayBeUnlockedYet(const struct stat& st) {
-    return st.st_size == 0 && ::time(nullptr) - st.st_ctim.tv_sec < 60;
-}
+bool MayBeUnlockedYet(const struct stat& st) { return st.st_size == 0 && ::time(nullptr) - st.st_ctim.tv_sec < 60; }
 
 // One candidate: removed only once it is open, still the file that was
 // looked at, and locked by this sweep (so no writer holds it).
@@ -53,7 +51,8 @@ void RemoveIfStale(int folder, const char* name, uid_t me) {
     int fd = ::openat(folder, name, O_RDWR | flags);  // a lock over NFS wants a writable descriptor
     if (fd < 0) fd = ::openat(folder, name, O_RDONLY | flags);
     if (fd < 0) return;
-    struct stat opened {}, again{};
+    struct stat opened {
+    }, again{};
     if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name, &again, AT_SYMLINK_NOFOLLOW) == 0 &&
         again.st_dev == named.st_dev && again.st_ino == named.st_ino)

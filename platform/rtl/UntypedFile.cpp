@@ -110,7 +110,9 @@ void TUntypedFile::CheckReadWhole(std::uint64_t read) const {
     if (!regular_) return;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) RaiseIoError(errno, path_);
-    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
     if ((trueSize_ && read != sizeAtOpen_) || static_cast<std::uint64_t>(st.st_size) != sizeAtOpen_ ||
         !same(st.st_mtim, modified_) || !same(st.st_ctim, changed_))
         throw ESourceChangedError(path_);

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "cipher/CpuLevel.h"
 #include "cipher/XorKernels.h"
-#include "platform/rtl/FilePipeline.h"
+#include "platform/rtl/FilePass.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Random.h"
-#include "platform/rtl/SafeOutput.h"
-#include "platform/rtl/UntypedFile.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
@@ -91,71 +87,18 @@ void TCrypto::FilePass(bool encrypt) {
     if (!OutputSink &&
         (InputHandle >= 0 ? SameFile(InputHandle, FOutputFilePath) : SameFile(FInputFilePath, FOutputFilePath)))
         throw EGeneralFuckUp(SameFileMessage);
+    const TFilePass pass{FInputFilePath, FOutputFilePath, ReadOnlySource, OutputSink,
+                         OnOutput,       OnProgress,      InputHandle,    ReplaceOutput};
+    if (!BatchSlotsThreadSafe()) return ChunkPass(encrypt, pass);
 
-    TUntypedFile source;
-    // Before the output exists: a missing source leaves it untouched.
-    if (InputHandle >= 0) source.AdoptSource(InputHandle, FInputFilePath);
-    else source.ResetSource(FInputFilePath, ReadOnlySource);
-    std::optional<TSafeOutput> output;
-    if (!OutputSink) output.emplace(FOutputFilePath, ReplaceOutput);
-    const std::uint64_t total = source.FileSize();
-
-    const TByteSink write = [this, &output](const std::uint8_t* bytes, std::size_t count) {
-        if (OnOutput) OnOutput(bytes, count);
-        OutputSink ? OutputSink(bytes, count) : output->Write(bytes, count);
-    };
-    const auto progress = [this, total](std::uint64_t done) {
-        if (OnProgress) OnProgress(done, total);
-    };
-    const std::uint64_t read = BatchSlotsThreadSafe() ? PipelinePass(encrypt, source, write, progress)
-                                                      : ChunkPass(encrypt, source, write, progress);
-
-    source.CheckReadWhole(read);
-    source.Close();
-    if (output) output->Commit();
-}
-
-// The file pass as the base always had it: each chunk through DataBuffer
-// and EncryptData or DecryptData, which may pad it, in stream order.
-std::uint64_t TCrypto::ChunkPass(bool encrypt, TUntypedFile& source, const TByteSink& write,
-                                 const std::function<void(std::uint64_t)>& progress) {
-    std::uint64_t read = 0;
-    for (;;) {
-        const std::size_t n = source.BlockRead(DataBuffer, ChunkSize);
-        read += n;
-        FInputLength = static_cast<std::uint16_t>(n);
-        InputPointer = DataBuffer;
-        OutputPointer = DataBuffer;
-        encrypt ? EncryptData() : DecryptData();
-        if (FInputLength != 0) write(DataBuffer, FInputLength);
-        const bool last = n < ChunkSize;
-        if (last || read % TFilePipeline::DefaultBufferSize == 0) progress(read);
-        if (last) return read;
-    }
-}
-
-// The pipeline cuts the stream at multiples of ChunkSize and pads only the
-// end, so its output is byte for byte that of a pass through DataBuffer one
-// chunk at a time.
-std::uint64_t TCrypto::PipelinePass(bool encrypt, TUntypedFile& source, const TByteSink& write,
-                                    const std::function<void(std::uint64_t)>& progress) {
+    // The pipeline cuts the stream at multiples of ChunkSize and pads only
+    // the end, so its output is byte for byte that of a pass through
+    // DataBuffer one chunk at a time.
     TFilePipeline pipeline;
     pipeline.Granule = ChunkSize;
     pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
-    pipeline.ReadAhead = source.IsRegular();  // a pipe's read may block: keep it on this thread
-    pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
-    if (source.HasTrueSize()) {
-        pipeline.Size = source.FileSize();
-        pipeline.ReadAt = [&source](void* buffer, std::size_t count, std::uint64_t offset) {
-            return source.BlockReadAt(buffer, count, offset);
-        };
-    }
-    pipeline.Write = [&write](const void* buffer, std::size_t count) {
-        write(static_cast<const std::uint8_t*>(buffer), count);
-    };
-    pipeline.Progress = progress;
     SetUpPipeline(pipeline, encrypt);
-    const TFilePipeline::TResult result = pipeline.Run();
+    const TFilePipeline::TResult result = RunFilePass(pass, pipeline);
 
     // What a chunk-by-chunk pass leaves: the register, the last chunk's
     // processed length (0 after a whole last chunk) and the pointers.
@@ -166,7 +109,19 @@ std::uint64_t TCrypto::PipelinePass(bool encrypt, TUntypedFile& source, const TB
     FInputLength = static_cast<std::uint16_t>(last);
     InputPointer = DataBuffer;
     OutputPointer = DataBuffer;
-    return result.Read;
+}
+
+// The file pass as the base always had it: each chunk read into DataBuffer
+// and put through EncryptData or DecryptData, which may pad it, in stream
+// order on this thread.
+void TCrypto::ChunkPass(bool encrypt, const TFilePass& pass) {
+    RunFilePassByChunks(pass, DataBuffer, ChunkSize, [this, encrypt](std::size_t n) -> std::size_t {
+        FInputLength = static_cast<std::uint16_t>(n);
+        InputPointer = DataBuffer;
+        OutputPointer = DataBuffer;
+        encrypt ? EncryptData() : DecryptData();
+        return FInputLength;
+    });
 }
 
 // The transform of each mode: in parallel where every block depends only on

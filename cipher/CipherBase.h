@@ -35,7 +35,7 @@
 namespace morvane {
 
 class TFilePipeline;
-class TUntypedFile;
+struct TFilePass;
 
 enum TSourceType : std::uint8_t { SourceFile, SourceByteArray, SourceString };
 enum TCipherMode : std::uint8_t { ECBMode, CBCMode, CFBMode };
@@ -169,10 +169,7 @@ private:
     void Run(bool encrypt, bool KeepSetup);
     void SetupRegister();
     void FilePass(bool encrypt);
-    std::uint64_t PipelinePass(bool encrypt, TUntypedFile& source, const TByteSink& write,
-                               const std::function<void(std::uint64_t)>& progress);
-    std::uint64_t ChunkPass(bool encrypt, TUntypedFile& source, const TByteSink& write,
-                            const std::function<void(std::uint64_t)>& progress);
+    void ChunkPass(bool encrypt, const TFilePass& pass);
     void Pad();
     void EncryptECB();
     void DecryptECB();

@@ -12,6 +12,7 @@ namespace morvane {
 
 // One step with the current S[x] in register T, the next one loaded into
 // register N from S[x + 1] (NEXT bytes from xn), S[x] at X bytes from x.
+// clang-format off
 #define MORVANE_RC4_STEP(T, N, NEXT, X)              \
     "addb %b[" T "], %b[y]\n\t"                      \
     "movl (%[s],%[y],4), %k[ty]\n\t"                 \
@@ -21,6 +22,7 @@ namespace morvane {
     "movl %k[ty], " X "(%[s],%[x],4)\n\t"            \
     "addb %b[" T "], %b[ty]\n\t"                     \
     "movb (%[s],%[ty],4), %b[acc]\n\t"
+// clang-format on
 
 void Rc4BlocksX86(std::uint32_t* s, std::uint32_t& x, std::uint32_t& y, std::uint32_t& sx, const std::uint8_t* in,
                   std::uint8_t* out, std::size_t blocks) {

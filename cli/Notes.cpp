@@ -1,7 +1,6 @@
 #include "cli/Notes.h"
 
-#include <iostream>
-
+#include "cli/Complain.h"
 #include "platform/rtl/Cp1252.h"
 
 namespace morvane::cli {
@@ -16,14 +15,11 @@ constexpr std::size_t BlockBytes = 8;
 
 void NoteIVector(const Options& o) {
     if (o.quiet || !o.iv || o.cipher->Kind != TCipherKind::Block) return;
-    if (o.mode == "ecb") {
-        std::cerr << "morvane-cli: note: --iv is not used in ECB mode\n";
-        return;
-    }
+    if (o.mode == ECBMode) return Note("--iv is not used in ECB mode");
     const std::size_t length = Utf8ToCp1252(*o.iv).size();
     if (length > BlockBytes)
-        std::cerr << "morvane-cli: note: " << o.cipher->Title << " uses only the first " << BlockBytes << " of the "
-                  << length << " characters of the IV\n";
+        Note(std::string(o.cipher->Title) + " uses only the first " + std::to_string(BlockBytes) + " of the " +
+             std::to_string(length) + " characters of the IV");
 }
 
 }  // namespace morvane::cli

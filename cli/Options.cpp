@@ -34,6 +34,38 @@ const option LongOptions[] = {
 // The leading ':' makes a missing value come back as ':', for our own message.
 constexpr const char* ShortOptions = ":c:m:r:l:fqhV";
 
+// The values of --mode and --level, as typed.
+// clang-format off
+constexpr struct { const char* name; TCipherMode mode; } Modes[] = {
+    {"ecb", ECBMode},
+    {"cbc", CBCMode},
+    {"cfb", CFBMode},
+};
+constexpr struct { const char* name; TSecurityLevel level; } Levels[] = {
+    {"low",    slLow},
+    {"medium", slMedium},
+    {"high",   slHigh},
+};
+// clang-format on
+
+TCipherMode ParseMode(const std::string& text) {
+    for (const auto& m : Modes)
+        if (text == m.name) return m.mode;
+    throw EUsageError("--mode is ecb, cbc or cfb");
+}
+
+const char* ModeName(TCipherMode mode) {
+    for (const auto& m : Modes)
+        if (mode == m.mode) return m.name;
+    return "?";
+}
+
+TSecurityLevel ParseLevel(const std::string& text) {
+    for (const auto& l : Levels)
+        if (text == l.name) return l.level;
+    throw EUsageError("--level is low, medium or high");
+}
+
 int ParseNumber(const std::string& text, const std::string& option, int low, int high) {
     char* end = nullptr;
     errno = 0;
@@ -49,12 +81,19 @@ std::string Spelling(int c, int longIndex) {
     return std::string("-") + static_cast<char>(c);
 }
 
+// What standard input and output, as SOURCE and OUTPUT, cannot also be.
+void CheckStandardStreams(const Options& o) {
+    if (o.source == StandardStream && ((o.passwordFile && *o.passwordFile == StandardStream) || o.passwordFd == 0))
+        throw EUsageError(StandardInputTwice);
+    if (o.wipe && o.output == StandardStream) throw EUsageError("--wipe needs an OUTPUT file to read back");
+}
+
 void Check(Options& o, const std::vector<std::string>& operands) {
     for (const auto& name : operands)
         if (name.empty()) throw EUsageError("an empty name names no file");
     if (o.command == Command::Wipe) {
         if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
-        if (o.cipher || o.mode != "ecb" || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
+        if (o.cipher || o.mode != ECBMode || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
             o.wipe || o.threads)
             throw EUsageError("wipe takes no option but --quiet");
         o.files = operands;
@@ -62,25 +101,21 @@ void Check(Options& o, const std::vector<std::string>& operands) {
     }
     if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
     if (o.cipher == nullptr) throw EUsageError("--cipher is required");
-    if (o.mode != "ecb" && o.mode != "cbc" && o.mode != "cfb") throw EUsageError("--mode is ecb, cbc or cfb");
     const bool block = o.cipher->Kind == TCipherKind::Block;
-    if (!block && (o.mode != "ecb" || o.iv)) throw EUsageError("--mode and --iv apply to the block ciphers only");
+    if (!block && (o.mode != ECBMode || o.iv)) throw EUsageError("--mode and --iv apply to the block ciphers only");
     if (o.rounds && !o.cipher->HasRounds) throw EUsageError("--rounds applies to rc5 only");
     if (o.level && !o.cipher->HasLevel) throw EUsageError("--level applies to xor only");
-    if (o.level && *o.level != "low" && *o.level != "medium" && *o.level != "high")
-        throw EUsageError("--level is low, medium or high");
     if (o.passwordFile && o.passwordFd) throw EUsageError("--password-file and --password-fd exclude each other");
     if (o.iv && o.iv->empty()) throw EUsageError("--iv is empty; give the IV text or leave --iv out");
-    if (block && o.mode != "ecb" && !o.iv) {
-        if (o.command == Command::Decrypt) throw EUsageError("decrypt in " + o.mode + " mode needs --iv");
+    if (block && o.mode != ECBMode && !o.iv) {
+        if (o.command == Command::Decrypt)
+            throw EUsageError(std::string("decrypt in ") + ModeName(o.mode) + " mode needs --iv");
         if (o.quiet) throw EUsageError("--quiet would hide the random IV: give --iv");
     }
     o.source = operands[0];
-    if (o.source == StandardStream && ((o.passwordFile && *o.passwordFile == StandardStream) || o.passwordFd == 0))
-        throw EUsageError(StandardInputTwice);
     if (o.wipe && o.source == StandardStream) throw EUsageError("--wipe needs a SOURCE file, not standard input");
     o.output = operands.size() == 2 ? operands[1] : DefaultOutput(o);
-    if (o.wipe && o.output == StandardStream) throw EUsageError("--wipe needs an OUTPUT file to read back");
+    CheckStandardStreams(o);
 }
 
 }  // namespace
@@ -134,10 +169,10 @@ Options ParseOptions(int argc, char** argv) {
                 o.cipher = FindCipher(value);
                 if (o.cipher == nullptr) throw EUsageError("unknown cipher '" + value + "'");
                 break;
-            case 'm': o.mode = value; break;
+            case 'm': o.mode = ParseMode(value); break;
             case OptIv: o.iv = value; break;
             case 'r': o.rounds = ParseNumber(value, Spelling(c, longIndex), 0, 255); break;
-            case 'l': o.level = value; break;
+            case 'l': o.level = ParseLevel(value); break;
             case OptPasswordFile: o.passwordFile = value; break;
             case OptPasswordFd: o.passwordFd = ParseNumber(value, Spelling(c, longIndex), 0, 1 << 20); break;
             case 'f': o.force = true; break;

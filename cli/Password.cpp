@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 
+#include "cli/Complain.h"
 #include "cli/Signals.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 
 namespace morvane::cli {
@@ -20,22 +21,33 @@ namespace {
     throw Exception("cannot read the password from " + from + ": " + std::strerror(err));
 }
 
+// One byte at the prompt. A stop signal (TPromptStops) interrupts the read
+// and sets `stopped`; ReadFull would wait on through it.
+TIoResult ReadAtPrompt(int fd, char& c, const TPromptStops& stops, bool& stopped) {
+    for (;;) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n >= 0) return {static_cast<std::size_t>(n), 0};
+        if (errno != EINTR) return {0, errno};
+        if (stops.Caught() != 0) {
+            stopped = true;
+            return {};
+        }
+    }
+}
+
 // Reads the first line of `fd` into `line`; false when a stop signal at
 // the prompt interrupted the read first (`stops`, at the terminal only).
 bool ReadLine(int fd, const std::string& from, std::string& line, const TPromptStops* stops) {
     char c;
     for (;;) {
-        const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) {
-            if (stops != nullptr && stops->Caught() != 0) return false;
-            continue;
-        }
-        if (n < 0) {
-            const int err = errno;
+        bool stopped = false;
+        const TIoResult r = stops != nullptr ? ReadAtPrompt(fd, c, *stops, stopped) : ReadFull(fd, &c, 1);
+        if (stopped) return false;
+        if (r.Error != 0) {
             WipeString(line);
-            CannotRead(from, err);
+            CannotRead(from, r.Error);
         }
-        if (n == 0 || c == '\n') break;
+        if (r.Done == 0 || c == '\n') break;
         if (line.size() == MaxPasswordLine) {
             WipeString(line);
             throw Exception("the password in " + from + " is longer than " + std::to_string(MaxPasswordLine) +
@@ -126,11 +138,11 @@ void CheckKey(const Options& o, const std::string& key) {
     const std::string refusal = KeyRefusal(*o.cipher, encrypt, key.size());
     if (!refusal.empty()) throw Exception(refusal);
     if (o.quiet) return;
-    if (key.empty()) std::cerr << "morvane-cli: note: the password is empty\n";
+    if (key.empty()) Note("the password is empty");
     const std::size_t used = o.cipher->UsedKey;
     if (used != 0 && key.size() > used)
-        std::cerr << "morvane-cli: note: " << o.cipher->Title << " uses only the first " << used << " of the "
-                  << key.size() << " characters of the password\n";
+        Note(std::string(o.cipher->Title) + " uses only the first " + std::to_string(used) + " of the " +
+             std::to_string(key.size()) + " characters of the password");
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Complain.h"
 #include "cli/Options.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "exec/Wipe.h"
 #include "job/RandomOutput.h"
 #include "platform/rtl/Hardening.h"
+#include "platform/rtl/IoCodes.h"
+#include "wipe/Wipe.h"
 
 using namespace morvane;
 using namespace morvane::cli;
@@ -21,17 +23,11 @@ constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int Misused = 2;
 
-// Every diagnostic in one form: "morvane-cli: [NAME: ]message".
-void Complain(std::string name, const std::string& message) {
-    if (name == StandardInputPath) name = "standard input";
-    std::cerr << "morvane-cli: " << (name.empty() ? "" : name + ": ") << message << '\n';
-}
-
-// The I/O table's text, with the system's reason where the table has none
-// (codes from 1000 up carry the errno).
+// The I/O table's text, with the system's reason where the table has none.
 std::string Describe(const EInOutError& e) {
-    if (e.ErrorCode() < 1000) return e.Message();
-    return e.Message() + " (" + std::strerror(e.ErrorCode() - 1000) + ")";
+    const int err = ErrnoOfIoCode(e.ErrorCode());
+    if (err == 0) return e.Message();
+    return e.Message() + " (" + std::strerror(err) + ")";
 }
 
 int Misuse(const EUsageError& e) {

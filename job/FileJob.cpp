@@ -2,11 +2,12 @@
 
 #include <sys/stat.h>
 
-#include "exec/Wipe.h"
+#include "cipher/Rc5.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/WipeMemory.h"
+#include "wipe/Wipe.h"
 #include "xor/XorFileCipher.h"
 
 namespace morvane {
@@ -14,12 +15,8 @@ namespace morvane {
 TJobSettings::~TJobSettings() { WipeString(Key); }
 
 TFileJob::TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output,
-                   TJobSettings settings)
-    : cipher_(cipher),
-      encrypt_(encrypt),
-      source_(std::move(source)),
-      output_(std::move(output)),
-      settings_(std::move(settings)) {
+                   const TJobSettings& settings)
+    : cipher_(cipher), encrypt_(encrypt), source_(std::move(source)), output_(std::move(output)), settings_(settings) {
     LockMemory(settings_.Key.data(), settings_.Key.capacity());
 }
 
@@ -48,8 +45,9 @@ std::function<void(std::uint64_t, std::uint64_t)> TFileJob::ForwardProgress() {
     return [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
 }
 
-void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::string& to) const {
+void TFileJob::Apply(TCrypto& cipher, const std::string& from, const std::string& to) const {
     cipher.SetInputType(SourceFile);
+    if (auto* rc5 = dynamic_cast<TRC5*>(&cipher)) rc5->SetRounds(settings_.Rounds);
     cipher.SetInputFilePath(from);
     cipher.SetOutputFilePath(to);
     cipher.SetKey(settings_.Key);
@@ -58,6 +56,11 @@ void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::st
     cipher.Threads = settings_.Threads;
     cipher.ReadOnlySource = settings_.ReadOnlySource;
     cipher.ReplaceOutput = settings_.ReplaceOutput;
+}
+
+void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
+    crypt.SetOutputFile(to);
+    crypt.SetSecurityLevel(settings_.Level);
 }
 
 // One pass on a fresh component: the whole job for the command line, the
@@ -75,8 +78,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
         crypt.SetPassword(settings_.Key);
         crypt.SetInputFile(from);
         refusals.ThrowIfRefused();
-        crypt.SetOutputFile(to);
-        crypt.SetSecurityLevel(settings_.Level);
+        Apply(crypt, to);
         crypt.OnProgress = progress;
         crypt.OutputSink = sink;
         crypt.OnOutput = watcher;
@@ -86,7 +88,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
         return;
     }
     const auto cipher = cipher_.Make(settings_.Rounds);
-    Configure(*cipher, from, to);
+    Apply(*cipher, from, to);
     cipher->InputHandle = handle;
     cipher->OnProgress = progress;
     cipher->OutputSink = sink;
@@ -108,10 +110,10 @@ namespace {
 // Runs `pass` with the job's hooks on the caller's component, and takes
 // them off again whatever happens.
 template <class Component, class Pass>
-auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint64_t)> progress, TByteSink watcher,
-               Pass pass) {
-    component.OnProgress = std::move(progress);
-    component.OnOutput = std::move(watcher);
+auto WithHooks(Component& component, const std::function<void(std::uint64_t, std::uint64_t)>& progress,
+               const TByteSink& watcher, Pass pass) {
+    component.OnProgress = progress;
+    component.OnOutput = watcher;
     struct Unhook {
         Component& c;
         ~Unhook() {
@@ -124,17 +126,19 @@ auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint
 
 }  // namespace
 
-void TFileJob::Run(TCrypto& configured) {
+void TFileJob::Run(TCrypto& component) {
     CheckBeforeForwardPass();
-    WithHooks(configured, ForwardProgress(), OutputWatcher(),
-              [&] { encrypt_ ? configured.Encrypt(false) : configured.Decrypt(false); });
-    settings_.IVector = configured.IVector();  // the random one it made, if it did, for the read-back
+    Apply(component, source_, output_);
+    WithHooks(component, ForwardProgress(), OutputWatcher(),
+              [&] { encrypt_ ? component.Encrypt(false) : component.Decrypt(false); });
+    settings_.IVector = component.IVector();  // the random one it made, if it did, for the read-back
     Finish();
 }
 
-bool TFileJob::Run(TCrypt& configured) {
+bool TFileJob::Run(TCrypt& component) {
     CheckBeforeForwardPass();
-    const bool done = WithHooks(configured, ForwardProgress(), OutputWatcher(), [&] { return configured.CryptFile(); });
+    Apply(component, output_);
+    const bool done = WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
     if (done) Finish();
     return done;
 }

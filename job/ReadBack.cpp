@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtl/FullIo.h"
+
 namespace morvane {
 
 namespace {
@@ -64,15 +66,11 @@ public:
 
 private:
     void Fill() {
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) CouldNotReadBack(path_ + ": " + std::strerror(errno));
-            have_ = static_cast<std::size_t>(n);
-            used_ = 0;
-            ended_ = n == 0;
-            return;
-        }
+        const TIoResult r = ReadFull(fd_, buffer_.data(), buffer_.size());
+        if (r.Error != 0) CouldNotReadBack(path_ + ": " + std::strerror(r.Error));
+        have_ = r.Done;
+        used_ = 0;
+        ended_ = r.Done == 0;
     }
 
     std::string path_;

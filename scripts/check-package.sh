@@ -5,6 +5,8 @@
 # Needs root and Debian's mirror; the chroot is removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The newest package; its name holds no blank.
+# shellcheck disable=SC2012
 deb=$(realpath "${1:-$(ls -t dist/morvane_*.deb | head -n 1)}")
 [ "$(id -u)" -eq 0 ] || { echo "check-package.sh: run it as root (debootstrap and chroot)" >&2; exit 2; }
 scripts/setup.sh --package
@@ -37,6 +39,8 @@ chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$(
 grep -E 'newly installed' "$root/tmp/apt.log"
 
 echo "== the programs"
+# The script is for the shell inside the system, which expands it there.
+# shellcheck disable=SC2016
 chroot "$root" /bin/bash -euo pipefail -c '
   cd /tmp
   morvane --version

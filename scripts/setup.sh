@@ -12,6 +12,7 @@ packages=(
   e2fsprogs util-linux coreutils bindfs python3
   desktop-file-utils appstream man-db bash-completion
   clang libclang-rt-14-dev
+  clang-format clang-tidy shellcheck
 )
 if [ "${1:-}" = --package ]; then
   packages+=(dpkg-dev file lintian debootstrap librsvg2-bin)

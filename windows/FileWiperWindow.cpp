@@ -1,5 +1,7 @@
 #include "windows/FileWiperWindow.h"
 
+#include <utility>
+
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
 
@@ -41,7 +43,7 @@ void TForm107::Button2Click() {
     operation_.Start([this, path] { WipeThrough(Exec1, WiperProgram, path); },
                      [this](std::exception_ptr error) {
                          Button2->setEnabled(true);
-                         App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "));
+                         App().HandleException(ExplainWipeOutcome(std::move(error), "The file was not wiped: "));
                      });
 }
 

@@ -17,7 +17,7 @@ public:
     TSpinEdit* SpinEdit1;
 
 protected:
-    void Configure(TCrypto& cipher, TJobSettings& settings) override;
+    void Configure(TJobSettings& settings) override;
 };
 
 }  // namespace morvane

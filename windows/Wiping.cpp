@@ -1,9 +1,9 @@
 #include "windows/Wiping.h"
 
-#include "exec/Wipe.h"
 #include "job/RandomOutput.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtDialogs.h"
+#include "wipe/Wipe.h"
 
 namespace morvane {
 

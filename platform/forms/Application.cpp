@@ -48,7 +48,7 @@ void TApplication::Guard(const std::function<void()>& handler) noexcept {
     }
 }
 
-void TApplication::HandleException(std::exception_ptr error) noexcept {
+void TApplication::HandleException(const std::exception_ptr& error) noexcept {
     if (!error) return;
     QString message;
     try {

@@ -50,7 +50,7 @@ public:
     // Runs an event handler; what it raises stops at this boundary and is
     // shown by the default error box (EAbort silently).
     void Guard(const std::function<void()>& handler) noexcept;
-    void HandleException(std::exception_ptr error) noexcept;
+    void HandleException(const std::exception_ptr& error) noexcept;
     void ShowError(const QString& message);
 
     IFormServices& Services() { return services_; }

@@ -132,7 +132,7 @@ TWalkedPath WalkPath(const std::string& path) {
 
 TWalkedPath WalkLinks(const std::string& path) {
     TWalkedPath walk = WalkPath(path);
-    if (!walk.Refused.empty()) throw EInOutError(5, path);
+    if (!walk.Refused.empty()) throw EInOutError(IoCode::FileAccessDenied, path);
     if (walk.Loop) RaiseIoError(ELOOP, path);
     return walk;
 }

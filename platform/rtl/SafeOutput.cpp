@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 #include "platform/rtl/NameWalk.h"
 #include "platform/rtl/PendingTemporaries.h"
@@ -41,7 +42,8 @@ bool Unsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPN
 // kernel refuses opening it with O_CREAT there.
 void CheckSharedFolder(const std::string& target, const struct stat& file, const std::string& path) {
     struct stat folder {};
-    if (::stat(FolderOf(target).c_str(), &folder) == 0 && !MayWriteExisting(folder, file)) throw EInOutError(5, path);
+    if (::stat(FolderOf(target).c_str(), &folder) == 0 && !MayWriteExisting(folder, file))
+        throw EInOutError(IoCode::FileAccessDenied, path);
 }
 
 }  // namespace
@@ -121,17 +123,10 @@ void TSafeOutput::Discard() noexcept {
 }
 
 void TSafeOutput::Write(const void* buffer, std::size_t count) {
-    const auto* p = static_cast<const char*>(buffer);
     const std::uint64_t start = written_;
-    while (count > 0) {
-        const ssize_t n = ::write(fd_, p, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RaiseIoError(errno, path_);
-        if (n == 0) throw EInOutError(101, path_);
-        p += n;
-        count -= static_cast<std::size_t>(n);
-        written_ += static_cast<std::uint64_t>(n);
-    }
+    const TIoResult r = WriteFull(fd_, buffer, count);
+    written_ += r.Done;
+    if (r.Error != 0) RaiseIoError(r.Error, path_);  // ENOSPC: "Disk full"
     // Start writing what is there to the disk now, so that the flush of
     // Commit finds little left to do and the disk works while the cipher
     // does (256 MiB on this machine's disk: DES 0.46 s without, 0.33 s with).

@@ -3,13 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 #include "platform/rtl/NameWalk.h"
 
@@ -23,7 +23,7 @@ constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 std::string RandomPart() {
     unsigned char bytes[RandomLength];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) RaiseIoError(errno, "getrandom");
+    if (const TIoResult r = RandomFull(bytes, sizeof bytes); r.Error != 0) RaiseIoError(r.Error, "getrandom");
     std::string s;
     for (unsigned char b : bytes) s += Digits[b % 36];
     return s;

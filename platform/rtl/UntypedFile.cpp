@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 #include "platform/rtl/NameWalk.h"
 
@@ -42,8 +43,9 @@ void TUntypedFile::Take(int fd, const std::string& path) {
 bool TUntypedFile::ReadsAgreeWithSize() const {
     if (sizeAtOpen_ == 0) return false;
     char byte;
-    const auto size = static_cast<off_t>(sizeAtOpen_);
-    return ::pread(fd_, &byte, 1, size - 1) == 1 && ::pread(fd_, &byte, 1, size) == 0;
+    const TIoResult last = ReadFullAt(fd_, &byte, 1, sizeAtOpen_ - 1);
+    const TIoResult beyond = ReadFullAt(fd_, &byte, 1, sizeAtOpen_);
+    return last.Error == 0 && last.Done == 1 && beyond.Error == 0 && beyond.Done == 0;
 }
 
 void TUntypedFile::AdoptSource(int fd, const std::string& name) {
@@ -118,46 +120,23 @@ void TUntypedFile::CheckReadWhole(std::uint64_t read) const {
         throw ESourceChangedError(path_);
 }
 
-// Reads until `count` bytes or the end; `at` is an offset to read at, or
-// negative for the file position.
-std::size_t TUntypedFile::ReadFully(void* buffer, std::size_t count, std::int64_t at) {
-    auto* p = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = at < 0
-                              ? ::read(fd_, p + done, count - done)
-                              : ::pread(fd_, p + done, count - done, static_cast<off_t>(at) + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseIoError(errno, path_);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) {
+    const TIoResult r = ReadFull(fd_, buffer, count);
+    if (r.Error != 0) RaiseIoError(r.Error, path_);
+    return r.Done;
 }
 
-std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) { return ReadFully(buffer, count, -1); }
-
 std::size_t TUntypedFile::BlockReadAt(void* buffer, std::size_t count, std::uint64_t offset) {
-    return ReadFully(buffer, count, static_cast<std::int64_t>(offset));
+    const TIoResult r = ReadFullAt(fd_, buffer, count, offset);
+    if (r.Error != 0) RaiseIoError(r.Error, path_);
+    return r.Done;
 }
 
 std::size_t TUntypedFile::BlockWrite(const void* buffer, std::size_t count) {
-    const auto* p = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd_, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            // A full disk shows as a short count, as the run time reports it.
-            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
-            RaiseIoError(errno, path_);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const TIoResult r = WriteFull(fd_, buffer, count);
+    // A full disk shows as a short count, as the run time reports it.
+    if (r.Error != 0 && r.Error != ENOSPC && r.Error != EDQUOT && r.Error != EFBIG) RaiseIoError(r.Error, path_);
+    return r.Done;
 }
 
 std::uint64_t TUntypedFile::FileSize() const {

@@ -72,7 +72,6 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    std::size_t ReadFully(void* buffer, std::size_t count, std::int64_t at);
     void Open(const std::string& path, int flags);
     // Opens `opened` (the walked form of `path`).
     void Open(const std::string& path, int flags, const std::string& opened);

@@ -3,22 +3,25 @@
 # address space, the run does with the threads it gets, down to one, and
 # gives the same bytes; a file whose size says nothing of its bytes (/proc,
 # /sys) is read to its end, not to its size.
-source "$(dirname "$0")/harness.sh"
+# shellcheck source=tests/cli/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 modes=("-c des" "-c des -m cbc --iv vector!!" "-c idea -m cfb --iv vector!!" "-c xor" "-c rc4")
 
-# limited WRAPPER...: every mode both ways under WRAPPER gives the bytes of
-# an unlimited run.
+# same_bytes_under WRAPPER...: every mode both ways under WRAPPER gives the
+# bytes of an unlimited run.
 same_bytes_under() {
-  local args
-  for args in "${modes[@]}"; do
+  local mode args
+  for mode in "${modes[@]}"; do
+    read -ra args <<< "$mode"
     rm -f enc dec ref-enc ref-dec
-    "$@" "$cli" encrypt -q $args --threads 15 --password-file pw src enc 2>err </dev/null ||
-      { echo "  encrypt $args: exit $?"; cat err; return 1; }
-    "$@" "$cli" decrypt -q $args --threads 15 --password-file pw enc dec 2>err </dev/null ||
-      { echo "  decrypt $args: exit $?"; cat err; return 1; }
-    "$cli" encrypt -q $args --password-file pw src ref-enc && "$cli" decrypt -q $args --password-file pw enc ref-dec &&
-      cmp -s enc ref-enc && cmp -s dec ref-dec || { echo "  other bytes: $args"; return 1; }
+    if ! "$@" "$cli" encrypt -q "${args[@]}" --threads 15 --password-file pw src enc 2>err </dev/null ||
+       ! "$@" "$cli" decrypt -q "${args[@]}" --threads 15 --password-file pw enc dec 2>>err </dev/null; then
+      echo "  $mode failed:"; cat err; return 1
+    fi
+    "$cli" encrypt -q "${args[@]}" --password-file pw src ref-enc || return 1
+    "$cli" decrypt -q "${args[@]}" --password-file pw enc ref-dec || return 1
+    if ! cmp -s enc ref-enc || ! cmp -s dec ref-dec; then echo "  other bytes: $mode"; return 1; fi
   done
 }
 

@@ -3,7 +3,8 @@
 # not followed on the way to a SOURCE or an OUTPUT, wherever they stand in
 # the path, and their files there are not written. Run as root, with
 # nobody as the other user.
-source "$(dirname "$0")/harness.sh"
+# shellcheck source=tests/cli/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 # shared/ is sticky and everybody's; victim/ is root's own.
 setup_shared() {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Run.h"
 #include "exec/Launcher.h"
 #include "exec/RazeImage.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/Run.h"
 #include "support/TempDir.h"
 
 namespace morvane {

@@ -222,7 +222,9 @@ TEST_F(BlowfishWindowTest, ADecryptionThatLooksRandomAsksBeforeTheWipe) {
     form.Button3->click();
     WaitIdle(form);
     ASSERT_EQ(services.Questions.size(), 1u);
-    EXPECT_EQ(services.Questions[0], "The decrypted file looks like random data: the password may be wrong. Wipe the encrypted source anyway?");
+    EXPECT_EQ(
+        services.Questions[0],
+        "The decrypted file looks like random data: the password may be wrong. Wipe the encrypted source anyway?");
     EXPECT_TRUE(services.Errors.empty());
     EXPECT_EQ(form.Exec1.Instance(), 0) << "wiped after No";
     EXPECT_TRUE(std::filesystem::exists(dir / "letter.bf"));

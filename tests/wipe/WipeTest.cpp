@@ -1,4 +1,4 @@
-#include "exec/Wipe.h"
+#include "wipe/Wipe.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 
 #include <algorithm>
 
-#include "Run.h"
 #include "support/Nobody.h"
+#include "support/Run.h"
 #include "support/TempDir.h"
 
 namespace morvane {

@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "exec/Wipe.h"
-#include "exec/WipeParameter.h"
+#include "wipe/Wipe.h"
+#include "wipe/WipeParameter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "exec/Wipe.h"
+#include "wipe/Wipe.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/NameWalk.h"
 
 namespace morvane {
@@ -121,14 +122,8 @@ void TWipeFile::Overwrite() {
             static_cast<std::size_t>(std::min<std::uint64_t>(WriteBlocks * BlockSize, size_ - offset));
         for (std::size_t done = 0, b = 0; done < length; done += BlockSize, ++b)
             pattern_.Fill(block + b, bytes + done, std::min(BlockSize, length - done));
-        for (std::size_t done = 0; done < length;) {
-            const ssize_t n = ::pwrite(fd_.Get(), bytes + done, length - done, static_cast<off_t>(offset + done));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                Fail("cannot overwrite", errno);
-            }
-            done += static_cast<std::size_t>(n);
-        }
+        if (const TIoResult r = WriteFullAt(fd_.Get(), bytes, length, offset); r.Error != 0)
+            Fail("cannot overwrite", r.Error);
         Report(offset + length);
     }
     if (::fdatasync(fd_.Get()) != 0) Fail("cannot flush to disk", errno);
@@ -169,14 +164,9 @@ void TWipeFile::CheckBlocks(std::uint64_t first, std::uint64_t count, std::uint6
     const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(count * BlockSize, size_ - offset));
     auto* want = reinterpret_cast<std::uint8_t*>(expected);
     auto* got = reinterpret_cast<std::uint8_t*>(actual);
-    for (std::size_t done = 0; done < length;) {
-        const ssize_t n = ::pread(fd_.Get(), got + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            result.ReadError = n < 0 ? errno : EIO;  // a file cut short under us reads as an I/O error
-            return;
-        }
-        done += static_cast<std::size_t>(n);
+    if (const TIoResult r = ReadFullAt(fd_.Get(), got, length, offset); r.Error != 0 || r.Done < length) {
+        result.ReadError = r.Error != 0 ? r.Error : EIO;  // a file cut short under us reads as an I/O error
+        return;
     }
     for (std::size_t done = 0, b = 0; done < length; done += BlockSize, ++b) {
         const std::size_t part = std::min(BlockSize, length - done);

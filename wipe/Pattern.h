@@ -8,13 +8,13 @@
 // former content.
 #pragma once
 
-#include <sys/random.h>
-
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/rtl/FullIo.h"
 
 namespace morvane::wipe {
 
@@ -62,15 +62,9 @@ public:
     // random source fails.
     static bool FromSystem(TPattern& pattern) {
         std::array<std::uint64_t, 4> key{};
-        auto* bytes = reinterpret_cast<unsigned char*>(key.data());
-        std::size_t got = 0;
-        while (got < sizeof key) {
-            const ssize_t n = ::getrandom(bytes + got, sizeof key - got, 0);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            got += static_cast<std::size_t>(n);
+        if (const TIoResult r = RandomFull(key.data(), sizeof key); r.Error != 0) {
+            errno = r.Error;
+            return false;
         }
         pattern = TPattern(key);
         return true;

@@ -1,4 +1,4 @@
-#include "exec/WipeParameter.h"
+#include "wipe/WipeParameter.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "exec/WipeParameter.h"
+#include "wipe/WipeParameter.h"
 
 #include <string>
 #include <vector>

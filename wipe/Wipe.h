@@ -22,8 +22,8 @@
 #include <functional>
 #include <string>
 
-#include "exec/Pattern.h"
 #include "platform/rtl/Exceptions.h"
+#include "wipe/Pattern.h"
 
 namespace morvane {
 

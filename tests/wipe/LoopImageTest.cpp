@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Run.h"
-#include "exec/Wipe.h"
+#include "support/Run.h"
 #include "support/TempDir.h"
+#include "wipe/Wipe.h"
 
 namespace morvane {
 namespace {

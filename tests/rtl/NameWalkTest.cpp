@@ -56,11 +56,9 @@ TEST(NameWalk, ResolvesLinksAsTheKernelDoes) {
 TEST(NameWalk, AnotherUsersLinkAnywhereOnTheWayIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a link to nobody needs root";
     TempDir dir;
-    const std::string shared = dir / "shared";
+    const std::string shared = MakeSharedFolder(dir / "shared");
     const std::string victim = dir / "victim";
-    fs::create_directory(shared);
     fs::create_directory(victim);
-    ::chmod(shared.c_str(), 01777);
     WriteFile(victim + "/secret", {1, 2, 3});
     fs::create_directory_symlink(victim, shared + "/work");
     ASSERT_EQ(::lchown((shared + "/work").c_str(), NobodyUid, NobodyGid), 0);

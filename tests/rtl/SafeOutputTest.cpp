@@ -182,9 +182,7 @@ TEST(SafeOutput, NothingIsLeftAfterSigkill) {
 TEST(SafeOutput, FollowsLinksInStickyFoldersOnlyAsTheKernelWould) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a link to nobody needs root";
     TempDir dir;
-    const std::string shared = dir / "shared";
-    std::filesystem::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
+    const std::string shared = test::MakeSharedFolder(dir / "shared");
     WriteFile(dir / "victim", {1, 2, 3});
     std::filesystem::create_symlink(dir / "victim", shared + "/planted");
     ASSERT_EQ(::lchown((shared + "/planted").c_str(), test::NobodyUid, test::NobodyGid), 0);
@@ -251,9 +249,7 @@ TEST(SafeOutput, ANewOutputKeepsAFileThatTookItsNameMeanwhileOnFuse) {
 TEST(SafeOutput, AnotherUsersFileInASharedStickyFolderIsNotWritten) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a file to nobody needs root";
     TempDir dir;
-    const std::string shared = dir / "shared";
-    std::filesystem::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
+    const std::string shared = test::MakeSharedFolder(dir / "shared");
     WriteFile(shared + "/theirs", {1});
     ASSERT_EQ(::chown((shared + "/theirs").c_str(), test::NobodyUid, test::NobodyGid), 0);
     ASSERT_EQ(::mkfifo((shared + "/their-fifo").c_str(), 0666), 0);

@@ -41,11 +41,12 @@ public:
     void Wipe(const std::string& path) override { WipeFile(path, 100); }
 };
 
+// OUTPUT is a file that --force alone replaces.
+Exception OutputExists(const Options& o) { return Exception(o.output + " exists; use --force to replace it"); }
+
 // Refusals that need no password: a directory, and an existing OUTPUT file
 // without --force. The same file as SOURCE is left to the components, which
 // refuse it in their own words. Nothing is touched.
-Exception OutputExists(const Options& o) { return Exception(o.output + " exists; use --force to replace it"); }
-
 void CheckFiles(const Options& o) {
     if (o.source != StandardStream && o.output != StandardStream && SameFile(o.source, o.output)) return;
     struct stat st {};

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <iterator>
 
 #include "platform/rtl/PendingTemporaries.h"

@@ -9,8 +9,6 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <atomic>
-
 namespace morvane::cli {
 
 // For every signal whose default action ends the process.

@@ -46,6 +46,7 @@ struct TBuffer {
 class TWorkers {
 public:
     explicit TWorkers(unsigned threads) {
+        threads_.reserve(threads);  // no allocation between starting a thread and keeping it
         for (unsigned i = 1; i < threads; ++i) {
             std::thread t;
             if (!Start(t, [this] { Serve(); })) break;
@@ -350,6 +351,7 @@ public:
     // has been read then.
     std::optional<TFilePipeline::TResult> Run() {
         const std::size_t count = Buffers();
+        workers_.reserve(std::max(1u, p_.Threads));  // no allocation between starting a thread and keeping it
         for (unsigned i = 0; i < std::max(1u, p_.Threads); ++i) {
             std::thread t;
             if (!Start(t, [this] { Guarded([this] { WorkerLoop(); }); })) break;

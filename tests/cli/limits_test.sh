@@ -26,8 +26,10 @@ same_bytes_under() {
 }
 
 # RLIMIT_NPROC counts the threads of every process of the user, and root
-# is not held to it: nobody, who runs nothing else, is.
+# is not held to it: nobody, who runs nothing else, is. The leak checker of
+# the address sanitizer needs a thread of its own at the end.
 process_limit() {
+  if sanitized; then export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"; fi
   chmod 0777 .
   make_source 20000000
   chmod 0644 src pw

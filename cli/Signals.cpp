@@ -19,12 +19,6 @@ std::atomic<bool> progressDrawn{false};
 std::atomic<int> promptStop{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-// The signals whose default action ends the process (signal(7)), the
-// real-time ones added at run time.
-constexpr int Ending[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                          SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-                          SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-
 void OnSignal(int signal) {
     const int fd = terminalFd.load();
     if (fd >= 0) {
@@ -56,8 +50,7 @@ bool Catch(int signal, void (*handler)(int), int flags, struct sigaction* saved)
 }  // namespace
 
 void InstallSignalHandlers() {
-    for (int s : Ending) Catch(s, OnSignal, 0, nullptr);
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Catch(s, OnSignal, 0, nullptr);
+    for (int s : EndingSignals()) Catch(s, OnSignal, 0, nullptr);
 }
 
 void RememberTerminal(int fd, const termios& saved) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/PendingTemporaries.h"
 #include "support/Bindfs.h"
 #include "support/TempDir.h"
 
@@ -61,9 +62,15 @@ int WaitFor(pid_t pid) {
     return status;
 }
 
-const int Signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                       SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-                       SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGKILL};
+// Every signal that ends a process, caught or not; of the real-time ones,
+// which all take one path, the first and the last.
+std::vector<int> Signals() {
+    std::vector<int> signals;
+    for (int s : EndingSignals())
+        if (s < SIGRTMIN || s == SIGRTMIN || s == SIGRTMAX) signals.push_back(s);
+    signals.push_back(SIGKILL);
+    return signals;
+}
 
 class InterruptTest : public ::testing::TestWithParam<int> {
 protected:
@@ -169,9 +176,13 @@ TEST_P(ReadBackInterruptTest, DuringTheReadBackNothingIsLeftAndTheSourceStays) {
     EXPECT_EQ(std::filesystem::file_size(source), size);
 }
 
-std::string SignalName(const ::testing::TestParamInfo<int>& info) { return sigabbrev_np(info.param); }
+std::string SignalName(const ::testing::TestParamInfo<int>& info) {
+    if (info.param == SIGRTMIN) return "RTMIN";
+    if (info.param == SIGRTMAX) return "RTMAX";
+    return sigabbrev_np(info.param);
+}
 
-INSTANTIATE_TEST_SUITE_P(EverySignal, InterruptTest, ::testing::ValuesIn(Signals), SignalName);
+INSTANTIATE_TEST_SUITE_P(EverySignal, InterruptTest, ::testing::ValuesIn(Signals()), SignalName);
 INSTANTIATE_TEST_SUITE_P(SomeSignals, ReadBackInterruptTest, ::testing::ValuesIn(ReadBackSignals), SignalName);
 
 }  // namespace

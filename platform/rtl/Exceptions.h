@@ -41,6 +41,13 @@ public:
     EAbort() : Exception("Operation aborted") {}
 };
 
+// The memory a piece of work needs could not be had (std::bad_alloc in the
+// run time's words).
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
 // A file that a component writes as a whole could not be created.
 class EFCreateError : public Exception {
 public:

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/rtl/Exceptions.h"
+
 namespace morvane {
 
 namespace {
@@ -569,14 +571,18 @@ TFilePipeline::TResult TFilePipeline::Run() {
     if (!Read || !Write || static_cast<bool>(Serial) == static_cast<bool>(Segment) || Granule == 0 || PadTo == 0 ||
         BufferSize == 0 || BufferSize % Granule != 0)
         throw std::logic_error("TFilePipeline: incomplete settings");
-    // One thread gains nothing from reading its own segments; it keeps the
-    // reader thread ahead of it instead.
-    if (Segment && ReadAt && Threads > 1) {
-        TPositionalPass pass(*this);
-        if (const auto result = pass.Run()) return *result;
+    try {
+        // One thread gains nothing from reading its own segments; it keeps
+        // the reader thread ahead of it instead.
+        if (Segment && ReadAt && Threads > 1) {
+            TPositionalPass pass(*this);
+            if (const auto result = pass.Run()) return *result;
+        }
+        TPass pass(*this);
+        return pass.Run();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();  // the buffers themselves, under a limit on memory
     }
-    TPass pass(*this);
-    return pass.Run();
 }
 
 }  // namespace morvane

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "cipher/CpuLevel.h"
-#include "cipher/XorKernels.h"
+#include "cipher/Dispatch.h"
+#include "cipher/modes/BlockXorDispatch.h"
 #include "platform/rtl/FilePass.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"
@@ -32,6 +32,7 @@ void TCrypto::Encrypt(bool KeepSetup) { Run(true, KeepSetup); }
 void TCrypto::Decrypt(bool KeepSetup) { Run(false, KeepSetup); }
 
 void TCrypto::Run(bool encrypt, bool KeepSetup) {
+    CpuLevel();  // refuses a MORVANE_CPU_LEVEL that names no level, before any work
     FEncrypting = encrypt;
     const bool chained = (FCipherMode == CBCMode || FCipherMode == CFBMode) && BlockSize != 0;
     if (!KeepSetup) {
@@ -245,21 +246,10 @@ namespace {
 
 constexpr std::size_t PieceBytes = 4096;
 
-// dst[i] ^= src[i] for n bytes, in AVX2 where the level allows, then a
-// word at a time; the two do not overlap.
-inline void XorInto(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src, std::size_t n) {
-    std::size_t i = 0;
-#if defined(MORVANE_X86_KERNELS)
-    if (CpuLevel() >= TCpuLevel::Avx2) i = XorIntoAvx2(dst, src, n);
-#endif
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, dst + i, 8);
-        std::memcpy(&b, src + i, 8);
-        a ^= b;
-        std::memcpy(dst + i, &a, 8);
-    }
-    for (; i < n; ++i) dst[i] ^= src[i];
+// dst[i] ^= src[i] for n bytes (cipher/modes/BlockXorDispatch.h); the two
+// do not overlap.
+inline void XorInto(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+    Widest<BlockXorKernels>().Run(dst, src, n);
 }
 
 }  // namespace

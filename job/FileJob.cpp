@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "cipher/Rc5.h"
+#include "cipher/rc5/Rc5.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
 #include "platform/rtl/Hardening.h"

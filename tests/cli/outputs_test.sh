@@ -90,7 +90,14 @@ block_device() {
   run 0 encrypt -q -c des --password-file pw src expected &&
     cmp -s expected <(head -c 4096 image) && [ $refused -eq 0 ]
 }
-if is_root && losetup --find >/dev/null 2>&1; then
+# A loop device can be attached here (root, and a system that has them).
+loop_devices() {
+  is_root || return 1
+  head -c 1048576 /dev/zero > "$work/probe"
+  local loop
+  loop=$(losetup --find --show "$work/probe" 2>/dev/null) && losetup -d "$loop"
+}
+if loop_devices; then
   check "a block device as OUTPUT needs --force" block_device
 else
   skip "a block device as OUTPUT" "loop devices need root and losetup"

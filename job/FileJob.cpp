@@ -1,14 +1,16 @@
 #include "job/FileJob.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
-#include "cipher/Rc5.h"
+#include "cipher/rc5/Rc5.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/Hardening.h"
-#include "platform/rtl/UntypedFile.h"
 #include "platform/rtl/WipeMemory.h"
 #include "wipe/Wipe.h"
 #include "xor/XorFileCipher.h"
@@ -40,15 +42,20 @@ void TFileJob::Progress(std::uint64_t done, std::uint64_t total, int pass) const
 
 namespace {
 
-// Whether the first blocks of a regular source repeat; a source that cannot
-// be read again (a pipe) is taken not to.
-bool SourceRepeatsABlock(const std::string& path) {
+// Whether the first blocks of a regular source repeat, read at the place
+// the pass starts from without moving it; a source that cannot be read
+// again (a pipe) is taken not to.
+bool SourceRepeatsABlock(const std::string& path, int handle) {
+    const int fd = handle >= 0 ? handle : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;  // the pass reports it
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    TUntypedFile file;
-    file.ResetSource(path, true);
-    std::vector<std::uint8_t> head(TDistinctBlocks::MaxBlocks * TDistinctBlocks::BlockSize);
-    head.resize(file.BlockRead(head.data(), head.size()));
+    std::vector<std::uint8_t> head;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const off_t at = handle >= 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
+        head.resize(TDistinctBlocks::MaxBlocks * TDistinctBlocks::BlockSize);
+        head.resize(at < 0 ? 0 : ReadFullAt(fd, head.data(), head.size(), static_cast<std::uint64_t>(at)).Done);
+    }
+    if (handle < 0) ::close(fd);
     return RepeatsABlock(head.data(), head.size());
 }
 
@@ -60,7 +67,7 @@ TByteSink TFileJob::OutputWatcher() {
     if (cipher_.Kind == TCipherKind::Block)
         layout = settings_.Mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
     judge_ = std::make_unique<TOutputJudge>(layout, *Magic, IvKnown);
-    if (layout == TOutputLayout::Chained && SourceRepeatsABlock(source_)) judge_->SetInputRepeatsBlocks();
+    if (layout == TOutputLayout::Chained && SourceRepeatsABlock(source_, SourceHandle)) judge_->SetInputRepeatsBlocks();
     return [judge = judge_.get()](const std::uint8_t* data, std::size_t count) { judge->Add(data, count); };
 }
 
@@ -85,6 +92,7 @@ void TFileJob::Apply(TCrypto& cipher, const std::string& from, const std::string
     cipher.SetIVector(settings_.IVector);
     cipher.Threads = settings_.Threads;
     cipher.ReadOnlySource = settings_.ReadOnlySource;
+    cipher.ReplaceOutput = settings_.ReplaceOutput;
 }
 
 void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
@@ -95,13 +103,15 @@ void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
 // One pass on a fresh component: the whole job for the command line, the
 // read-back for everyone.
 void TFileJob::Transform(bool encrypt, const std::string& from, const std::string& to, int pass, const TByteSink& sink,
-                         const TByteSink& watcher) {
+                         const TByteSink& watcher, int handle) {
     auto progress = [this, pass](std::uint64_t done, std::uint64_t total) { Progress(done, total, pass); };
     if (cipher_.Kind == TCipherKind::XorFile) {
         TRefusals refusals;
         TCrypt crypt(refusals);
         crypt.SetKeyValidation(false);
         crypt.ReadOnlySource = settings_.ReadOnlySource;
+        crypt.ReplaceOutput = settings_.ReplaceOutput;
+        crypt.InputHandle = handle;
         crypt.SetPassword(settings_.Key);
         crypt.SetInputFile(from);
         refusals.ThrowIfRefused();
@@ -116,6 +126,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
     }
     const auto cipher = cipher_.Make(settings_.Rounds);
     Apply(*cipher, from, to);
+    cipher->InputHandle = handle;
     cipher->OnProgress = progress;
     cipher->OutputSink = sink;
     cipher->OnOutput = watcher;
@@ -123,8 +134,11 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
 }
 
 void TFileJob::Run() {
-    if (OutputSink && WipeSource) throw Exception("A wipe needs an output file to read back");
-    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher());
+    if (cipher_.Kind == TCipherKind::Block && settings_.Mode != ECBMode && settings_.IVector.empty())
+        throw Exception("CBC and CFB need an IV: one made at random here would be lost");
+    if ((OutputSink || SourceHandle >= 0) && WipeSource) throw Exception("A wipe needs an output file to read back");
+    CheckBeforeForwardPass();
+    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher(), SourceHandle);
     Judge();
     Finish();
 }
@@ -151,20 +165,34 @@ auto WithHooks(Component& component, const std::function<void(std::uint64_t, std
 }  // namespace
 
 void TFileJob::Run(TCrypto& component) {
+    CheckBeforeForwardPass();
     Apply(component, source_, output_);
     WithHooks(component, ForwardProgress(), OutputWatcher(),
               [&] { encrypt_ ? component.Encrypt(false) : component.Decrypt(false); });
+    settings_.IVector = component.IVector();  // the random one it made, if it did, for the read-back
     Judge();
     Finish();
 }
 
 bool TFileJob::Run(TCrypt& component) {
+    CheckBeforeForwardPass();
     Apply(component, output_);
     const bool done = WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
     if (!done) return false;
     Judge();
     Finish();
     return true;
+}
+
+// A source that could never be wiped (another hard link, a folder that
+// keeps it) and an output that could not be read back (a pipe, a device)
+// are refused before the output is written, not after.
+void TFileJob::CheckBeforeForwardPass() const {
+    if (!WipeSource) return;
+    struct stat st {};
+    if (::lstat(source_.c_str(), &st) == 0) CheckWipeable(source_);  // a missing one is the pass's to report
+    if (::stat(output_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Exception(output_ + " is not a regular file: a wipe needs an output file to read back");
 }
 
 void TFileJob::CheckPasswordAgain() {

@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::uint8_t CommonRounds[] = {8, 12, 16, 20};
 
-// The first bytes of the file in an unnamed file of memory, which the
-// components open by its name in /proc like any source. They are cipher
+// The first bytes of the file in an unnamed file of memory, which each pass
+// reads as the command line's passes read standard input. They are cipher
 // text: nothing secret is written.
 class TMemoryFile {
 public:
@@ -33,7 +33,11 @@ public:
     ~TMemoryFile() { ::close(fd_); }
     TMemoryFile(const TMemoryFile&) = delete;
     TMemoryFile& operator=(const TMemoryFile&) = delete;
-    std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    // At its start again, for the next pass to read it whole.
+    int Rewound() const {
+        if (::lseek(fd_, 0, SEEK_SET) != 0) RaiseIoError(errno, "memfd_create");
+        return fd_;
+    }
 
 private:
     int fd_;
@@ -55,8 +59,9 @@ public:
     std::string Problem() override { return "not asked"; }
 };
 
-TVerdict Try(const TCandidate& c, const std::string& key, const std::string& path, IFileMagic& magic,
-             unsigned threads) {
+// `path` names the file in messages; the bytes are read from `bytes`.
+TVerdict Try(const TCandidate& c, const std::string& key, const std::string& path, const TMemoryFile& bytes,
+             IFileMagic& magic, unsigned threads) {
     TJobSettings settings;
     settings.Key = key;
     settings.Mode = c.Mode;
@@ -67,6 +72,7 @@ TVerdict Try(const TCandidate& c, const std::string& key, const std::string& pat
     settings.ReadOnlySource = true;
     TFileJob job(*c.Cipher, false, path, {}, settings);
     job.OutputSink = [](const std::uint8_t*, std::size_t) {};
+    job.SourceHandle = bytes.Rewound();
     job.IvKnown = false;
     job.Magic = &magic;
     job.Run();
@@ -118,8 +124,8 @@ TIdentification Identify(const std::string& path, const std::string& key, const 
     TNoMagic none;
     for (TCandidate c : Candidates(key.size(), options.AllRounds)) {
         // A plainly random start is the end of a candidate.
-        if (head.size() > ScreenBytes && Try(c, key, screen.Path(), none, 1).Kind == TVerdictKind::Random) continue;
-        c.Verdict = Try(c, key, whole.Path(), *options.Magic, 0);
+        if (head.size() > ScreenBytes && Try(c, key, path, screen, none, 1).Kind == TVerdictKind::Random) continue;
+        c.Verdict = Try(c, key, path, whole, *options.Magic, 0);
         if (c.Verdict.Plausible()) result.Plausible.push_back(c);
     }
     std::stable_sort(result.Plausible.begin(), result.Plausible.end(),

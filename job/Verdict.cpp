@@ -1,6 +1,7 @@
 #include "job/Verdict.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "job/Signatures.h"
 #include "job/Structure.h"
@@ -69,11 +70,17 @@ void TOutputJudge::Add(const std::uint8_t* data, std::size_t count) {
         head_.insert(head_.end(), data, data + n);
     }
     // The head is whole and the output goes on (so it holds no padding):
-    // libmagic can look at it now.
-    if (!name_.valid() && head_.size() == HeadSize && count_ + count > HeadSize)
-        name_ = std::async(std::launch::async, [this, head = std::make_shared<TWipedBuffer>(HeadForMagic())] {
-            return magic_.Describe(head->Bytes().data(), head->Bytes().size());
-        });
+    // libmagic can look at it now, beside the pass. Without a thread for it
+    // (a limit on processes) it looks at the end.
+    if (!asked_ && head_.size() == HeadSize && count_ + count > HeadSize) {
+        asked_ = true;
+        try {
+            name_ = std::async(std::launch::async, [this, head = std::make_shared<TWipedBuffer>(HeadForMagic())] {
+                return magic_.Describe(head->Bytes().data(), head->Bytes().size());
+            });
+        } catch (const std::system_error&) {
+        }
+    }
     switch (layout_) {
         case TOutputLayout::Bytes: CountBytes(data, count); break;
         case TOutputLayout::Blocks: blocks_->Add(data, count); break;

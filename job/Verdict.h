@@ -124,6 +124,7 @@ private:
     TByteHistogram bytes_;
     std::unique_ptr<TDistinctBlocks> blocks_;
     std::future<std::optional<std::string>> name_;  // libmagic's, asked early
+    bool asked_ = false;
 };
 
 // The source of a decryption was not wiped because of the verdict on its

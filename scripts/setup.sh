@@ -12,7 +12,7 @@ packages=(
   xvfb dbus at-spi2-core python3-pyatspi
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
   libmagic-dev libmagic1
-  e2fsprogs util-linux coreutils bindfs
+  e2fsprogs util-linux coreutils bindfs python3
   tar gzip xz-utils zstd sqlite3 groff-base
   desktop-file-utils appstream man-db bash-completion
   clang libclang-rt-14-dev

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Random.h"
+#include "platform/rtl/WipeMemory.h"
 #include "xor/KeyStreamDispatch.h"
 
 namespace morvane {
@@ -106,6 +107,14 @@ TXorKeyStream::TXorKeyStream(std::string_view password, TSecurityLevel level) {
     t.advance64 = PlanAdvance(t.length, turn_, 64, TKeyStreamTables::MaxGroups64);
     first_ = SeedFromPassword(password) * TRandom::Multiplier + TRandom::Increment;
     state_ = first_;
+}
+
+TXorKeyStream::~TXorKeyStream() {
+    WipeMemory(&tables_, sizeof tables_);
+    WipeMemory(&turn_, sizeof turn_);
+    WipeMemory(&first_, sizeof first_);
+    WipeMemory(&index_, sizeof index_);
+    WipeMemory(&state_, sizeof state_);
 }
 
 void TXorKeyStream::Apply(std::uint8_t* data, std::size_t count) { Run(state_, index_, data, count); }

@@ -92,6 +92,8 @@ public:
     // Seeds the generator and makes the first draw. `password` must not be
     // empty; characters beyond MaxPasswordLength are ignored.
     TXorKeyStream(std::string_view password, TSecurityLevel level);
+    // The tables and the states follow from the password: they are cleared.
+    ~TXorKeyStream();
 
     // XORs `count` bytes with the next bytes of the stream; the stream runs
     // on from one call to the next.

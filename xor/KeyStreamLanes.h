@@ -62,6 +62,8 @@ std::size_t KeyStreamGroups(const TKeyStreamTables& tables, std::uint32_t& state
     const T mul = V::Set1(plan.jump.Mul), add = V::Set1(plan.jump.Add);
     const auto mask = V::Mask(plan.bytes - (Groups - 1) * Group);
     std::size_t done = 0;
+    // The last group of a move is stored whole, its bytes past the move as
+    // they were: they are this call's, as the groups lie within `count`.
     // The first group of each move is read before the last group of the
     // move before is stored: the two overlap where that one's keys go
     // unused, and a read that waited for the store would stall.

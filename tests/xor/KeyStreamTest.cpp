@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -84,6 +86,22 @@ INSTANTIATE_TEST_SUITE_P(Levels, XorKeyStreamTest,
                          testing::Combine(testing::Values(slLow, slMedium, slHigh),
                                           testing::Values(TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512)),
                          LevelsName);
+
+// The tables and the states follow from the password: nothing of the stream
+// outlives it. It is built in zeroed storage, so what is left after it is
+// gone is what it did not clear.
+TEST(XorKeyStreamLifetime, NothingOfTheStreamOutlivesIt) {
+    alignas(TXorKeyStream) unsigned char storage[sizeof(TXorKeyStream)] = {};
+    auto* stream = new (storage) TXorKeyStream("the stream's own secret", slHigh);
+    Bytes data(1000, 0);
+    stream->Apply(data.data(), data.size());
+    const auto nonzero = [&] {
+        return std::count_if(storage, storage + sizeof storage, [](auto b) { return b != 0; });
+    };
+    ASSERT_GT(nonzero(), static_cast<long>(sizeof storage / 4)) << "the stream holds its tables elsewhere";
+    stream->~TXorKeyStream();
+    EXPECT_EQ(nonzero(), 0);
+}
 
 // ---- Positions reached directly ------------------------------------------------
 

@@ -63,6 +63,29 @@ BENCHMARK(BM_Xor_KeyStream)
                    {int(Chunk), int(BufferSize)}})
     ->Unit(benchmark::kMillisecond);
 
+// The vector kernels move their states by whole turns of the password, so
+// its length decides how many of them serve: args CPU level and password
+// length (26 is the one above; 33 and 52 leave the most unused), 256 KiB
+// through Apply at once, the stream made once.
+void BM_Xor_KeyStream_Length(benchmark::State& state) {
+    if (!ForceCpuLevel(static_cast<TCpuLevel>(state.range(0)))) {
+        state.SkipWithError("this processor lacks the level");
+        return;
+    }
+    TXorKeyStream stream(std::string(static_cast<std::size_t>(state.range(1)), 'p'), slHigh);
+    std::vector<std::uint8_t> data(256 << 10, 0x5a);
+    for (auto _ : state) {
+        stream.Apply(data.data(), data.size());
+        benchmark::DoNotOptimize(data.data());
+    }
+    ForceCpuLevel(std::nullopt);
+    SetBytes(state, data.size());
+}
+BENCHMARK(BM_Xor_KeyStream_Length)
+    ->ArgNames({"cpu", "length"})
+    ->ArgsProduct({{int(TCpuLevel::Portable), int(TCpuLevel::Avx2), int(TCpuLevel::Avx512)}, {1, 26, 33, 52, 64}})
+    ->Unit(benchmark::kMicrosecond);
+
 // ApplyAt on one segment of a shared buffer per thread, as a parallel pass
 // calls it: one const stream for all, each thread at its own offset.
 void BM_Xor_KeyStream_At(benchmark::State& state) {

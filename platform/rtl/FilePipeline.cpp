@@ -27,6 +27,9 @@ namespace {
 // with whole segments read first, 6.7 GB/s with pieces of 128 KiB).
 constexpr std::size_t Piece = 128 * 1024;
 
+// The longest Context: a block of the widest cipher, with room to spare.
+constexpr std::size_t MaxContext = 64;
+
 // Starts `thread` on `body`; false when the system will not start another
 // (a limit on processes or address space): the pass then does with fewer.
 template <class Body>
@@ -187,27 +190,46 @@ private:
     void CallerLoop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (stop_) return;
-            if (written_ == end_) return;
-            TSlot& next = Slot(written_);
-            if (next.ticket == written_ && next.state == TState::Done) {
-                lock.unlock();
-                WriteOut(next);
-                lock.lock();
-                Release(next);
-                ++written_;
-                changed_.notify_all();
-            } else if (TakeTicket(true)) {
+            if (stop_ || written_ == end_) return;
+            if (WriteReady(lock)) continue;
+            if (TakeTicket(true)) {
                 const std::uint64_t k = taken_;
                 lock.unlock();
                 Work(k, true);
                 lock.lock();
             } else if (!pending_.empty()) {
-                TransformPending(lock);
+                TransformPending(lock, true);
             } else {
-                changed_.wait(lock);
+                callerWaits_ = true;
+                callerWake_.wait(lock);
+                callerWaits_ = false;
             }
         }
+    }
+
+    // On the calling thread, under `lock`: writes the segments that are
+    // next in stream order and done; false when there was none.
+    bool WriteReady(std::unique_lock<std::mutex>& lock) {
+        bool wrote = false;
+        for (;;) {
+            TSlot& s = Slot(written_);
+            if (stop_ || written_ == end_ || s.ticket != written_ || s.state != TState::Done) return wrote;
+            lock.unlock();
+            WriteOut(s);
+            lock.lock();
+            Release(s);
+            ++written_;
+            wrote = true;
+            if (workersWaiting_ != 0) workerWake_.notify_one();  // room for one more
+        }
+    }
+
+    // Between the pieces of its own segment, the calling thread writes what
+    // the others have done meanwhile, so they never wait long for room.
+    void WriteBetweenPieces(bool caller) {
+        if (!caller || helpers_ == 0) return;
+        std::unique_lock lock(mutex_);
+        WriteReady(lock);
     }
 
     void WorkerLoop() {
@@ -216,7 +238,7 @@ private:
             for (;;) {
                 if (stop_) return;
                 if (!pending_.empty()) {
-                    TransformPending(lock);
+                    TransformPending(lock, false);
                 } else if (TakeTicket(false)) {
                     const std::uint64_t k = taken_;
                     lock.unlock();
@@ -225,7 +247,9 @@ private:
                 } else if (next_ >= end_ || (!MayRead(false) && end_ != Unknown && readTurn_ >= end_)) {
                     return;  // nothing left to take
                 } else {
-                    changed_.wait(lock);
+                    ++workersWaiting_;
+                    workerWake_.wait(lock);
+                    --workersWaiting_;
                 }
             }
         } catch (...) {
@@ -237,7 +261,7 @@ private:
     void Work(std::uint64_t k, bool caller) {
         TSlot& s = Slot(k);
         if (positional_) {
-            ReadAtOffset(s);
+            ReadAtOffset(s, caller);
         } else if (!ReadInTurn(s)) {
             return;
         }
@@ -246,38 +270,61 @@ private:
         // transform while it reads on.
         const bool inTurn = TransformsAtOnce() && !positional_;
         const bool handOff = inTurn && caller && !MayRead(false) && helpers_ != 0;
-        if (inTurn && !handOff) Transform(s);
+        if (inTurn && !handOff) TransformRead(s, caller);
         std::lock_guard lock(mutex_);
-        s.state = handOff ? TState::Read : TState::Done;
-        if (handOff) pending_.push_back(k);
-        changed_.notify_all();
+        if (handOff) {
+            s.state = TState::Read;
+            pending_.push_back(k);
+            if (workersWaiting_ != 0) workerWake_.notify_one();
+        } else {
+            Finished(s);
+        }
     }
 
-    void TransformPending(std::unique_lock<std::mutex>& lock) {
+    void TransformPending(std::unique_lock<std::mutex>& lock, bool caller) {
         TSlot& s = Slot(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        Transform(s);
+        TransformRead(s, caller);
         lock.lock();
-        s.state = TState::Done;
-        changed_.notify_all();
+        Finished(s);
     }
 
-    // A segment read in stream order, transformed whole: it is the input
-    // after s.before.
-    void Transform(TSlot& s) {
-        if (s.length != 0 && !stop_)
-            p_.Segment(s.data, s.length, s.ticket * p_.BufferSize, s.before.data());
+    // Under the lock: s is ready to be written.
+    void Finished(TSlot& s) {
+        s.state = TState::Done;
+        if (s.ticket == written_ && callerWaits_) callerWake_.notify_one();
+    }
+
+    // Transforms `length` bytes at `data`, stream offset `offset`, whose
+    // input is preceded by `before`; `before` then holds the input before
+    // the bytes after them.
+    void TransformPiece(std::uint8_t* data, std::size_t length, std::uint64_t offset, std::uint8_t* before) {
+        if (length == 0) return;
+        std::uint8_t after[MaxContext];
+        KeepLast(after, before, data, length, context_);
+        p_.Segment(data, length, offset, before);
+        std::memcpy(before, after, context_);
+    }
+
+    // A segment read in stream order, transformed a piece at a time: it is
+    // the input after s.before.
+    void TransformRead(TSlot& s, bool caller) {
+        const std::uint64_t start = s.ticket * p_.BufferSize;
+        for (std::size_t from = 0; from < s.length && !stop_; from += piece_) {
+            TransformPiece(s.data + from, std::min(piece_, s.length - from), start + from, s.before.data());
+            WriteBetweenPieces(caller);
+        }
     }
 
     // Reads segment s.ticket at its offset; a Segment transform takes each
     // piece as soon as it is read.
-    void ReadAtOffset(TSlot& s) {
+    void ReadAtOffset(TSlot& s, bool caller) {
         const std::uint64_t start = s.ticket * p_.BufferSize;
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(p_.BufferSize, p_.Size - start));
         s.last = s.ticket + 1 == end_;
         std::uint8_t* before = s.before.data();
-        if (context_ != 0) {
+        if (TransformsAtOnce() && context_ != 0) {
             if (start == 0) {
                 std::memcpy(before, p_.Context.data(), context_);
             } else {
@@ -299,11 +346,9 @@ private:
             const bool end = s.last && from + count == wanted;
             const std::size_t length = end ? Pad(data, count, p_.PadTo) : count;
             if (TransformsAtOnce()) {
-                std::uint8_t after[64];
-                KeepLast(after, before, data, length, context_);
-                if (length != 0) p_.Segment(data, length, start + from, before);
-                std::memcpy(before, after, context_);
+                TransformPiece(data, length, start + from, before);
                 if (end) contextOut_.assign(before, before + context_);
+                WriteBetweenPieces(caller);
             }
             from += length;
         } while (from < wanted);
@@ -316,12 +361,12 @@ private:
     bool ReadInTurn(TSlot& s) {
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stop_ || readTurn_ == s.ticket; });
+            turnWake_.wait(lock, [&] { return stop_ || readTurn_ == s.ticket; });
             if (stop_) return false;
             if (s.ticket >= end_) {
                 ++readTurn_;
                 Release(s);
-                changed_.notify_all();
+                turnWake_.notify_all();
                 return false;
             }
         }
@@ -334,9 +379,12 @@ private:
         KeepLast(carry_.data(), carry_.data(), s.data, s.length, context_);
         if (s.last) contextOut_ = carry_;
         std::lock_guard lock(mutex_);
-        if (s.last) end_ = s.ticket + 1;
+        if (s.last) {
+            end_ = s.ticket + 1;
+            workerWake_.notify_all();  // those waiting for more may end
+        }
         ++readTurn_;
-        changed_.notify_all();
+        turnWake_.notify_all();
         return true;
     }
 
@@ -361,7 +409,9 @@ private:
         std::lock_guard lock(mutex_);
         if (!error_) error_ = std::move(error);
         stop_ = true;
-        changed_.notify_all();
+        callerWake_.notify_all();
+        workerWake_.notify_all();
+        turnWake_.notify_all();
     }
 
     TFilePipeline& p_;
@@ -374,7 +424,11 @@ private:
     std::vector<std::thread> workers_;  // on the calling thread only
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // The calling thread waits for the next segment to write, the others
+    // for room or work, and a reader in stream order for its turn.
+    std::condition_variable callerWake_, workerWake_, turnWake_;
+    bool callerWaits_ = false;
+    unsigned workersWaiting_ = 0;
     std::atomic<bool> stop_{false};
     std::exception_ptr error_;
     std::uint64_t end_ = Unknown;  // the number of segments, once known
@@ -411,7 +465,7 @@ std::size_t TFilePipeline::InFlight() const {
 
 TFilePipeline::TResult TFilePipeline::Run() {
     if (!Read || !Write || static_cast<bool>(Serial) == static_cast<bool>(Segment) || Granule == 0 || PadTo == 0 ||
-        BufferSize == 0 || BufferSize % Granule != 0 || Context.size() > 64)
+        BufferSize == 0 || BufferSize % Granule != 0 || Context.size() > MaxContext)
         throw std::logic_error("TFilePipeline: incomplete settings");
     TPass pass(*this);
     return pass.Run();

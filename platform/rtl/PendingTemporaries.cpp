@@ -23,7 +23,9 @@ struct TSlot {
 };
 static_assert(std::atomic<unsigned>::is_always_lock_free, "the handler must not take a lock");
 
-TSlot table[Slots];
+// Constant-initialised: it lies in zero pages until a slot is used, and
+// costs the start of the program nothing.
+constinit TSlot table[Slots];
 
 }  // namespace
 

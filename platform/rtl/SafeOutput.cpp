@@ -205,7 +205,10 @@ void TSafeOutput::Commit() {
         return;
     }
     GiveFinalMode();
-    if (::fsync(fd_) != 0) RaiseIoError(errno, path_);
+    // The data must be on disk before the name is. An empty file has none:
+    // the folder's flush below makes the file and its name durable at once,
+    // one journal commit in place of two (on ext4, 1 to 10 ms each).
+    if (written_ != 0 && ::fsync(fd_) != 0) RaiseIoError(errno, path_);
     if (unnamed_) LinkUnnamed();
     const int fd = fd_;
     fd_ = -1;

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -184,9 +185,9 @@ TEST(FilePipeline, SegmentsOnAnyNumberOfThreadsGetTheirOffsetAndTheInputBeforeTh
             }
 }
 
-// One segment that takes long holds up the writing of those after it, but
-// not their transforms: the other threads go on as far as the segments in
-// flight allow.
+// One segment that takes long on a thread of the pass holds up the writing
+// of those after it, but not their transforms: the other threads go on as
+// far as the segments in flight allow.
 TEST(FilePipeline, ASlowSegmentDoesNotStopTheOthers) {
     for (Source source : Sources) {
         SCOPED_TRACE(SourceNames[static_cast<int>(source)]);
@@ -194,16 +195,21 @@ TEST(FilePipeline, ASlowSegmentDoesNotStopTheOthers) {
         TFilePipeline p;
         files.Attach(p, source);
         p.Threads = 4;
+        const auto caller = std::this_thread::get_id();
         std::mutex mutex;
         std::condition_variable changed;
+        std::optional<std::uint64_t> slow;
         std::size_t others = 0;
         bool waited = false;
         const std::size_t expected = p.InFlight() - 1;
         p.Segment = [&](std::uint8_t*, std::size_t, std::uint64_t offset, const std::uint8_t*) {
+            // The other threads, started after the pass, are to take some.
+            if (std::this_thread::get_id() == caller) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::unique_lock lock(mutex);
-            if (offset == Buffer) {
+            if (!slow && offset >= Buffer && std::this_thread::get_id() != caller) {
+                slow = offset;
                 waited = changed.wait_for(lock, std::chrono::seconds(20), [&] { return others >= expected; });
-            } else if (offset > Buffer) {
+            } else if (slow && offset > *slow) {
                 ++others;
                 changed.notify_all();
             }

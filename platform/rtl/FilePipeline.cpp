@@ -184,14 +184,27 @@ private:
         s.state = TState::Taken;
         s.data = space_->Take();
         taken_ = s.ticket;
+        if (next_ == end_) workerWake_.notify_all();  // those waiting for room may end
         return true;
+    }
+
+    // Under the lock: one thread that waits for room or for the end, the
+    // calling one first. A notified thread waits no more, so a second call
+    // wakes another one.
+    void WakeOne() {
+        if (callerWaits_) {
+            callerWaits_ = false;
+            callerWake_.notify_one();
+        } else if (workersWaiting_ != 0) {
+            workerWake_.notify_one();
+        }
     }
 
     void CallerLoop() {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (stop_ || written_ == end_) return;
-            if (WriteReady(lock)) continue;
+            if (WriteReady(lock, true)) continue;
             if (TakeTicket(true)) {
                 const std::uint64_t k = taken_;
                 lock.unlock();
@@ -207,29 +220,26 @@ private:
         }
     }
 
-    // On the calling thread, under `lock`: writes the segments that are
-    // next in stream order and done; false when there was none.
-    bool WriteReady(std::unique_lock<std::mutex>& lock) {
+    // Under `lock`: writes the segments that are next in stream order and
+    // done, unless another thread is at it; false when this one wrote none.
+    // A Serial transform's segments are written by the calling thread alone.
+    bool WriteReady(std::unique_lock<std::mutex>& lock, bool caller) {
+        if (writing_ || (p_.Serial && !caller)) return false;
         bool wrote = false;
+        writing_ = true;
         for (;;) {
             TSlot& s = Slot(written_);
-            if (stop_ || written_ == end_ || s.ticket != written_ || s.state != TState::Done) return wrote;
+            if (stop_ || written_ == end_ || s.ticket != written_ || s.state != TState::Done) break;
             lock.unlock();
             WriteOut(s);
             lock.lock();
             Release(s);
             ++written_;
             wrote = true;
-            if (workersWaiting_ != 0) workerWake_.notify_one();  // room for one more
+            WakeOne();  // room for one more segment, or the end
         }
-    }
-
-    // Between the pieces of its own segment, the calling thread writes what
-    // the others have done meanwhile, so they never wait long for room.
-    void WriteBetweenPieces(bool caller) {
-        if (!caller || helpers_ == 0) return;
-        std::unique_lock lock(mutex_);
-        WriteReady(lock);
+        writing_ = false;
+        return wrote;
     }
 
     void WorkerLoop() {
@@ -261,7 +271,7 @@ private:
     void Work(std::uint64_t k, bool caller) {
         TSlot& s = Slot(k);
         if (positional_) {
-            ReadAtOffset(s, caller);
+            ReadAtOffset(s);
         } else if (!ReadInTurn(s)) {
             return;
         }
@@ -270,14 +280,14 @@ private:
         // transform while it reads on.
         const bool inTurn = TransformsAtOnce() && !positional_;
         const bool handOff = inTurn && caller && !MayRead(false) && helpers_ != 0;
-        if (inTurn && !handOff) TransformRead(s, caller);
-        std::lock_guard lock(mutex_);
+        if (inTurn && !handOff) TransformRead(s);
+        std::unique_lock lock(mutex_);
         if (handOff) {
             s.state = TState::Read;
             pending_.push_back(k);
             if (workersWaiting_ != 0) workerWake_.notify_one();
         } else {
-            Finished(s);
+            Finished(s, lock, caller);
         }
     }
 
@@ -285,15 +295,24 @@ private:
         TSlot& s = Slot(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        TransformRead(s, caller);
+        TransformRead(s);
         lock.lock();
-        Finished(s);
+        Finished(s, lock, caller);
     }
 
-    // Under the lock: s is ready to be written.
-    void Finished(TSlot& s) {
+    // Under `lock`: s is ready to be written. The thread that finished the
+    // segment next in line writes it, and those after it that are done.
+    void Finished(TSlot& s, std::unique_lock<std::mutex>& lock, bool caller) {
         s.state = TState::Done;
-        if (s.ticket == written_ && callerWaits_) callerWake_.notify_one();
+        if (s.ticket != written_) return;
+        if (p_.Serial) {
+            if (callerWaits_) {
+                callerWaits_ = false;
+                callerWake_.notify_one();
+            }
+        } else {
+            WriteReady(lock, caller);
+        }
     }
 
     // Transforms `length` bytes at `data`, stream offset `offset`, whose
@@ -309,17 +328,16 @@ private:
 
     // A segment read in stream order, transformed a piece at a time: it is
     // the input after s.before.
-    void TransformRead(TSlot& s, bool caller) {
+    void TransformRead(TSlot& s) {
         const std::uint64_t start = s.ticket * p_.BufferSize;
         for (std::size_t from = 0; from < s.length && !stop_; from += piece_) {
             TransformPiece(s.data + from, std::min(piece_, s.length - from), start + from, s.before.data());
-            WriteBetweenPieces(caller);
         }
     }
 
     // Reads segment s.ticket at its offset; a Segment transform takes each
     // piece as soon as it is read.
-    void ReadAtOffset(TSlot& s, bool caller) {
+    void ReadAtOffset(TSlot& s) {
         const std::uint64_t start = s.ticket * p_.BufferSize;
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(p_.BufferSize, p_.Size - start));
         s.last = s.ticket + 1 == end_;
@@ -348,7 +366,6 @@ private:
             if (TransformsAtOnce()) {
                 TransformPiece(data, length, start + from, before);
                 if (end) contextOut_.assign(before, before + context_);
-                WriteBetweenPieces(caller);
             }
             from += length;
         } while (from < wanted);
@@ -388,8 +405,8 @@ private:
         return true;
     }
 
-    // On this thread, in stream order: the Serial transform, the write and
-    // the progress.
+    // In stream order, one segment at a time: the Serial transform, the
+    // write and the progress.
     void WriteOut(TSlot& s) {
         if (p_.Serial && s.length != 0) p_.Serial(s.data, s.length);
         if (s.length != 0) p_.Write(s.data, s.length);
@@ -428,6 +445,7 @@ private:
     // for room or work, and a reader in stream order for its turn.
     std::condition_variable callerWake_, workerWake_, turnWake_;
     bool callerWaits_ = false;
+    bool writing_ = false;  // a thread is writing
     unsigned workersWaiting_ = 0;
     std::atomic<bool> stop_{false};
     std::exception_ptr error_;

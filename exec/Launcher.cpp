@@ -96,6 +96,8 @@ const char* StartErrorMessage(int code) {
 
 TExec::TExec() = default;
 
+bool TExec::SignalProgram(int signal) const { return morvane::SignalProgram(FInstance, signal); }
+
 void TExec::Execute() {
     FMessage.clear();
     FReturncode = 0;

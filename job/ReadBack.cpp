@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtl/FileLock.h"
 #include "platform/rtl/FullIo.h"
 
 namespace morvane {
@@ -35,6 +36,13 @@ class TComparer {
 public:
     explicit TComparer(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (fd_ < 0) CouldNotReadBack(path + ": " + std::strerror(errno));
+        // A read-back is a pass on the source too: no wipe may overwrite it meanwhile.
+        try {
+            LockSourceForReading(fd_, path);
+        } catch (const EFileInUseError& e) {
+            ::close(fd_);
+            CouldNotReadBack(e.Message());
+        }
     }
     ~TComparer() { ::close(fd_); }
     TComparer(const TComparer&) = delete;

@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  qt6-wayland libwayland-dev weston
+  xvfb dbus at-spi2-core python3-pyatspi
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
   e2fsprogs util-linux coreutils bindfs
   desktop-file-utils appstream man-db bash-completion

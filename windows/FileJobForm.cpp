@@ -8,7 +8,8 @@
 
 namespace morvane {
 
-TFileJobForm::TFileJobForm(TApplication& app, const char* name) : TForm(app, name), wiper_(Exec1, WiperProgram) {
+TFileJobForm::TFileJobForm(TApplication& app, const char* name)
+    : TForm(app, name), wiper_(Exec1, WiperProgram, [this] { return operation_.Cancelled(); }) {
     Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
     for (TFileDialog* d : std::initializer_list<TFileDialog*>{&OpenDialog1, &SaveDialog1}) d->Filter = "All Philes|*.*";
     OpenDialog1.Title = "Source Phile";
@@ -25,6 +26,7 @@ void TFileJobForm::WireControls() {
     Button6->OnClick = [this] { Button6Click(); };
     OnClose = [this] { FormClose(); };
     operation_.OnProgress = [this](int percent) { ProgressBar1->setValue(percent); };
+    Watch(operation_, [this](bool) { return Caption(); });
 }
 
 void TFileJobForm::Button1Click() {
@@ -44,9 +46,7 @@ void TFileJobForm::StopOperation() {
 
 void TFileJobForm::SetBusy(bool busy) {
     // Close stays: it asks whether to stop the run, as closing the window does.
-    SetInputsEnabled(!busy, {ProgressBar1, Button4});
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(busy);
+    SetRunning(busy, ProgressBar1, {ProgressBar1, Button4});
 }
 
 void TFileJobForm::StartJob(const std::shared_ptr<TFileJob>& job, std::function<void(TFileJob&)> pass,
@@ -54,13 +54,14 @@ void TFileJobForm::StartJob(const std::shared_ptr<TFileJob>& job, std::function<
     job->WipeSource = CheckBox1->isChecked();
     job->Wiper = &wiper_;
     job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
-    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App()); };
+    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App(), this); };
     SetBusy(true);
     operation_.Start([job, pass = std::move(pass)] { pass(*job); },
                      [this, finished](std::exception_ptr error) {
                          SetBusy(false);
                          SetCaption(finished);
-                         App().HandleException(ExplainWipeOutcome(std::move(error), "The source file was not wiped: "));
+                         App().HandleException(ExplainWipeOutcome(std::move(error), "The source file was not wiped: "),
+                                               this);
                      });
 }
 

@@ -1,11 +1,12 @@
 #include "windows/XorWindow.h"
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
 
 namespace morvane {
 
-TForm101::TForm101(TApplication& app) : TFileJobForm(app, "Form101"), refusals_(app.Dialogs()), Crypt1(refusals_) {
+TForm101::TForm101(TApplication& app) : TFileJobForm(app, "Form101"), refusals_(Dialogs()), Crypt1(refusals_) {
     SetBounds(337, 157, 339, 337);
     SetCaption("XOR Algorithm");
     QWidget* c = Client();
@@ -21,6 +22,7 @@ TForm101::TForm101(TApplication& app) : TFileJobForm(app, "Form101"), refusals_(
     RadioButton1->setChecked(true);
     RadioButton2 = new TRadioButton(c, "RadioButton2", {85, 205, 71, 17}, "Medium");
     RadioButton3 = new TRadioButton(c, "RadioButton3", {165, 205, 51, 17}, "High");
+    GroupForScreenReaders(GroupBox1, {RadioButton1, RadioButton2, RadioButton3});
     Edit2 = new TEdit(c, "Edit2", {100, 50, 121, 21});
     Edit2->AcceptFiles();
     Button1 = new TButton(c, "Button1", {235, 45, 89, 33}, "Browse...");

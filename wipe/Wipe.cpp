@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/rtl/FileLock.h"
 #include "platform/rtl/FullIo.h"
 
 namespace morvane {
@@ -93,11 +94,18 @@ TWipeFile::TWipeFile(std::string path) : path_(std::move(path)) {
     if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
         throw EWipeError(path_, "refused", "the file was replaced while it was opened");
     if (opened.st_nlink > 1) throw EWipeLinkedError(path_, opened.st_nlink - 1);
+    // Nobody may read the file while it is overwritten: what they read would
+    // be neither the file nor the pattern.
+    if (const int err = TryLockFile(fd_.Get(), true); err != 0) {
+        if (err == EWOULDBLOCK) throw EWipeInUseError(path_);
+        Fail("cannot lock", err);
+    }
     const int flags = ::fcntl(fd_.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("cannot open", errno);
 
     device_ = opened.st_dev;
     inode_ = opened.st_ino;
+    originalName_ = name_;
     size_ = static_cast<std::uint64_t>(opened.st_size);
     if (!wipe::TPattern::FromSystem(pattern_)) Fail("cannot seed the pattern", errno);
 }
@@ -113,6 +121,11 @@ void TWipeFile::Overwrite() {
     auto* bytes = reinterpret_cast<std::uint8_t*>(buffer.get());
     for (std::uint64_t block = 0; block < Blocks(); block += WriteBlocks) {
         const std::uint64_t offset = block * BlockSize;
+        if (StopAsked()) {
+            if (offset == 0) throw EWipeStoppedError(path_, "nothing was overwritten; the file is whole");
+            throw EWipeStoppedError(path_, "the file is already partly destroyed (" + std::to_string(offset) + " of " +
+                                               std::to_string(size_) + " bytes were overwritten)");
+        }
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(WriteBlocks * BlockSize, size_ - offset));
         for (std::size_t done = 0, b = 0; done < length; done += BlockSize, ++b)
@@ -122,6 +135,12 @@ void TWipeFile::Overwrite() {
         Report(offset + length);
     }
     if (::fdatasync(fd_.Get()) != 0) Fail("cannot flush to disk", errno);
+}
+
+void TWipeFile::StopDestroyed() const {
+    std::string state = "the file is already destroyed (all of its content was overwritten) but was not removed";
+    if (name_ != originalName_) state += "; it is now named " + name_ + " in its folder";
+    throw EWipeStoppedError(path_, state);
 }
 
 TVerifyResult TWipeFile::Verify(unsigned percent) {
@@ -138,12 +157,15 @@ TVerifyResult TWipeFile::Verify(unsigned percent) {
     const auto expected = BlockBuffer(1);
     const auto actual = BlockBuffer(WriteBlocks);
     if (wanted == blocks) {
-        for (std::uint64_t block = 0; block < blocks && result.ReadError == 0; block += WriteBlocks)
+        for (std::uint64_t block = 0; block < blocks && result.ReadError == 0; block += WriteBlocks) {
+            if (StopAsked()) StopDestroyed();
             CheckBlocks(block, std::min<std::uint64_t>(WriteBlocks, blocks - block), expected.get(), actual.get(),
                         result);
+        }
     } else {
         wipe::TXoshiro chooser = pattern_.Chooser();
         for (std::uint64_t run = 0; run < wanted && result.ReadError == 0; ++run) {
+            if (StopAsked()) StopDestroyed();
             const std::uint64_t first = run * blocks / wanted;
             const std::uint64_t end = (run + 1) * blocks / wanted;
             CheckBlocks(first + chooser.Below(end - first), 1, expected.get(), actual.get(), result);
@@ -187,28 +209,20 @@ void TWipeFile::Remove() {
 
 // Random names of each length from the current one down to one character,
 // the folder flushed after each, so that the file's name does not stay in
-// the folder's blocks. An existing name is never replaced.
+// the folder's blocks. An existing name is never replaced. Asked to stop,
+// the file gets its own name back.
 void TWipeFile::Rename() {
     wipe::TXoshiro gen = pattern_.Chooser();
     gen.Next();  // a stream apart from the read-back choices
     for (std::size_t length = name_.size(); length > 0; --length) {
+        if (StopAsked()) {
+            if (name_ != originalName_ && RenameTo(originalName_)) SyncFolder();
+            StopDestroyed();
+        }
         for (int attempt = 0;; ++attempt) {
             std::string next(length, ' ');
             for (char& c : next) c = NameCharacters[gen.Below(sizeof NameCharacters - 1)];
-            int rc = ::renameat2(folder_.Get(), name_.c_str(), folder_.Get(), next.c_str(), RENAME_NOREPLACE);
-            if (rc != 0 && errno == EINVAL) {
-                // No RENAME_NOREPLACE on this file system: look first.
-                struct stat taken {};
-                if (::fstatat(folder_.Get(), next.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
-                    errno = EEXIST;
-                } else if (errno == ENOENT) {
-                    rc = ::renameat(folder_.Get(), name_.c_str(), folder_.Get(), next.c_str());
-                }
-            }
-            if (rc == 0) {
-                name_ = next;
-                break;
-            }
+            if (RenameTo(next)) break;
             // Short names may all be taken; that length is then skipped.
             if (errno == EEXIST && attempt < 20) continue;
             if (errno == EEXIST) break;
@@ -216,6 +230,24 @@ void TWipeFile::Rename() {
         }
         SyncFolder();
     }
+}
+
+// Renames the file within its folder unless `next` is taken; errno tells
+// why not.
+bool TWipeFile::RenameTo(const std::string& next) {
+    int rc = ::renameat2(folder_.Get(), name_.c_str(), folder_.Get(), next.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL) {
+        // No RENAME_NOREPLACE on this file system: look first.
+        struct stat taken {};
+        if (::fstatat(folder_.Get(), next.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+            errno = EEXIST;
+        } else if (errno == ENOENT) {
+            rc = ::renameat(folder_.Get(), name_.c_str(), folder_.Get(), next.c_str());
+        }
+    }
+    if (rc != 0) return false;
+    name_ = next;
+    return true;
 }
 
 void TWipeFile::SyncFolder() {
@@ -228,9 +260,11 @@ void CheckWipeable(const std::string& path) {
 }
 
 void WipeFile(const std::string& path, unsigned verifyPercent,
-              const std::function<void(std::uint64_t done, std::uint64_t total)>& progress) {
+              const std::function<void(std::uint64_t done, std::uint64_t total)>& progress,
+              const std::function<bool()>& stopped) {
     TWipeFile file(path);
     file.OnProgress = progress;
+    file.Stopped = stopped;
     file.VerifyPercent = std::min(verifyPercent, 100u);
     file.Overwrite();
     const TVerifyResult verified = file.Verify(verifyPercent);

@@ -62,14 +62,29 @@ private:
 };
 
 // The file has other names: "NAME has N other hard links; wiping would
-// destroy their content too".
+// destroy their content too" ("1 other hard link" for one).
 class EWipeLinkedError final : public EWipeError {
 public:
     EWipeLinkedError(const std::string& path, unsigned long others)
-        : EWipeError(
-              path,
-              path + " has " + std::to_string(others) + " other hard links; wiping would destroy their content too",
-              TWholeMessage{}) {}
+        : EWipeError(path,
+                     path + " has " + std::to_string(others) +
+                         (others == 1 ? " other hard link" : " other hard links") +
+                         "; wiping would destroy their content too",
+                     TWholeMessage{}) {}
+};
+
+// Somebody else has the file open under a lock (a pass reading it, another
+// wipe): "NAME is in use". Nothing was touched.
+class EWipeInUseError final : public EWipeError {
+public:
+    explicit EWipeInUseError(const std::string& path) : EWipeError(path, path + " is in use", TWholeMessage{}) {}
+};
+
+// The wipe was asked to stop and did, between two of its steps:
+// "NAME: stopped: " and what that left of the file.
+class EWipeStoppedError final : public EWipeError {
+public:
+    EWipeStoppedError(const std::string& path, const std::string& state) : EWipeError(path, "stopped", state) {}
 };
 
 // The file was overwritten and removed, but did not read back as written.
@@ -83,9 +98,11 @@ public:
 // percent of it. Raises EWipeError; EWipeVerifyError when the file is gone
 // but the read-back found a difference or could not be done.
 // `progress`, when set, hears the bytes done and to do after each write and
-// read-back (the read-back counts as more bytes to do).
+// read-back (the read-back counts as more bytes to do). `stopped`, when set,
+// is asked between the steps whether to stop (EWipeStoppedError).
 void WipeFile(const std::string& path, unsigned verifyPercent,
-              const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {});
+              const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {},
+              const std::function<bool()>& stopped = {});
 
 // Raises the refusal that WipeFile would give `path` before touching it (not
 // a regular file, other hard links, a folder that keeps it), without opening
@@ -104,26 +121,33 @@ public:
     // The unit of the pattern and of the read-back.
     static constexpr std::size_t BlockSize = 64 * 1024;
 
-    // Opens the file for the wipe; raises EWipeError when it cannot be
-    // opened or is not a regular file.
+    // Opens the file for the wipe and holds it under an exclusive lock;
+    // raises EWipeError when it cannot be opened or is not a regular file,
+    // EWipeInUseError while somebody else holds a lock on it.
     explicit TWipeFile(std::string path);
     TWipeFile(const TWipeFile&) = delete;
     TWipeFile& operator=(const TWipeFile&) = delete;
 
     // Overwrites the whole content with the pattern and flushes it to disk.
+    // Asked to stop, it stops before the first write or after the write
+    // under way, and says how much was overwritten.
     void Overwrite();
     // Reads back `percent` percent of the blocks, bypassing the page cache
     // where the file system allows: all of them for 100, for less an even
     // pseudo-random sample (one block drawn from each of as many equal runs),
     // none for 0.
     TVerifyResult Verify(unsigned percent);
-    // Renames, truncates, flushes and unlinks the file, then flushes the folder.
+    // Renames, truncates, flushes and unlinks the file, then flushes the
+    // folder. Asked to stop while it renames, it gives the file its name back.
     void Remove();
 
     // After each write of Overwrite and each read of Verify: the bytes done
     // and the bytes of both phases, with VerifyPercent of the file read back.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
     unsigned VerifyPercent = 100;  // set by Verify; set it before Overwrite for true totals
+    // Asked between the steps of each phase; true stops the wipe with
+    // EWipeStoppedError, which tells what is left of the file.
+    std::function<bool()> Stopped;
 
     std::uint64_t Size() const { return size_; }
     std::uint64_t Blocks() const { return (size_ + BlockSize - 1) / BlockSize; }
@@ -134,10 +158,14 @@ private:
     void CheckBlocks(std::uint64_t first, std::uint64_t count, std::uint64_t* expected, std::uint64_t* actual,
                      TVerifyResult& result) const;
     void Rename();
+    bool RenameTo(const std::string& next);
     void SyncFolder();
+    bool StopAsked() const { return Stopped && Stopped(); }
+    [[noreturn]] void StopDestroyed() const;
 
     std::string path_;  // as given, for messages
     std::string name_;  // the file's current name in its folder
+    std::string originalName_;
     wipe::TDescriptor folder_;
     wipe::TDescriptor fd_;
     dev_t device_ = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileLock.h"
 #include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 
@@ -53,6 +54,8 @@ void TUntypedFile::ResetSource(const std::string& path, bool regularReadOnly) {
     Open(path, flags | O_NOCTTY);
     // The name may have become a regular file between the look and the open.
     if (regular_ && flags == O_RDONLY && !regularReadOnly) Open(path, O_RDWR);
+    // Held until Close: no wipe may overwrite what is being read.
+    if (regular_) LockSourceForReading(fd_, path_);
 }
 
 int TUntypedFile::TrySource(const std::string& path, bool regularReadOnly) {

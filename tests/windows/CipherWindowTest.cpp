@@ -260,8 +260,10 @@ TEST_F(BlowfishWindowTest, AWipeThatFailsIsReported) {
     form.WiperProgram = [failing] { return failing; };
     form.Button2->click();
     WaitIdle(form);
-    EXPECT_EQ(services.Messages(), (std::vector<QString>{"The source file was not wiped: File Not Found",
-                                                         "The source file was not wiped: it went wrong"}));
+    EXPECT_EQ(services.Messages(),
+              (std::vector<QString>{PathText("The source file was not wiped: the wiper program " +
+                                             (dir / "no wiper here") + " cannot be started: File Not Found"),
+                                    "The source file was not wiped: it went wrong"}));
     EXPECT_EQ(form.Caption(), "Blowfish Algorithm- Finished");
     EXPECT_TRUE(std::filesystem::exists(dir / "plain"));
 }

@@ -1,4 +1,6 @@
 // raze: destroys the regular file its one parameter names.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -9,10 +11,28 @@
 
 namespace {
 
-// Exit statuses: done, the wipe failed, the command line was refused.
+// Exit statuses: done, the wipe failed, the command line was refused, the
+// wipe was stopped by a signal.
 constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int Refused = 2;
+constexpr int Stopped = 3;
+
+volatile sig_atomic_t stopAsked = 0;
+
+void OnStopSignal(int) { stopAsked = 1; }
+
+// SIGTERM, SIGINT and SIGHUP ask the wipe to stop between two of its steps
+// instead of ending it in the middle of one. A reader of the messages that
+// has gone away does not end it either.
+void StopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    ::sigemptyset(&action.sa_mask);
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &action, nullptr);
+    action.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
 
 const char* const Help =
     "Usage: raze FILE/Cn\n"
@@ -28,7 +48,9 @@ const char* const Help =
     "     the open descriptor: directories, devices, FIFOs, sockets and\n"
     "     symbolic links are refused and left as they are. So is a file with\n"
     "     other hard links, and one whose folder would not let this user\n"
-    "     rename and remove it; nothing is touched then.\n"
+    "     rename and remove it; nothing is touched then. The file is locked\n"
+    "     (flock, exclusive): while anybody else holds a lock on it, such as\n"
+    "     morvane reading it, it is refused as in use.\n"
     "  2. Its whole content is overwritten in place, once, with a pseudo-random\n"
     "     pattern keyed from the operating system's random source, and flushed\n"
     "     to the device (one pass is what NIST SP 800-88 calls \"Clear\").\n"
@@ -56,9 +78,14 @@ const char* const Help =
     "  - Compressed or deduplicating storage may not place the pattern where\n"
     "    the old data was.\n"
     "\n"
+    "SIGTERM, SIGINT or SIGHUP stop the wipe between two of its steps: before\n"
+    "the overwrite nothing is touched; during it the message says how much was\n"
+    "overwritten; afterwards the file keeps (or gets back) its name.\n"
+    "\n"
     "Exit status: 0 when the file is gone and verified; 1 when the wipe failed\n"
     "(when only the verification failed the file is still removed, and the\n"
-    "message says so); 2 when the command line was refused (nothing touched).\n";
+    "message says so); 2 when the command line was refused (nothing touched);\n"
+    "3 when a signal stopped the wipe (the message says what is left).\n";
 
 void Say(const std::string& text) { std::fprintf(stderr, "raze: %s\n", text.c_str()); }
 
@@ -73,6 +100,7 @@ int main(int argc, char** argv) {
         Say("expected one parameter, FILE/Cn (see raze --help)");
         return Refused;
     }
+    StopOnSignals();
     const std::string parameter = argv[1];
     morvane::TWipeRequest request;
     try {
@@ -82,7 +110,10 @@ int main(int argc, char** argv) {
         return Refused;
     }
     try {
-        morvane::WipeFile(request.Path, request.VerifyPercent);
+        morvane::WipeFile(request.Path, request.VerifyPercent, {}, [] { return stopAsked != 0; });
+    } catch (const morvane::EWipeStoppedError& e) {
+        Say(e.Message());
+        return Stopped;
     } catch (const morvane::EWipeError& e) {
         Say(e.Message());
         return Failed;

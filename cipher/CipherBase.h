@@ -76,8 +76,9 @@ public:
     const std::uint8_t* InputPointer = nullptr;
     std::uint8_t* OutputPointer = nullptr;
 
-    // Called during a file pass, after each buffer of the pipeline, with
-    // the source bytes done and the source size (0 when unknown). It may
+    // Called during a file pass, after each segment of the pipeline, with
+    // the source bytes done and the source size (0 when unknown); in order,
+    // one call at a time, perhaps on one of the pass's threads. It may
     // raise EAbort to stop the pass; the output is then not created.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
 

@@ -4,21 +4,22 @@
 // order. Each thread of the pass, the calling one included, takes the next
 // segment nobody has taken yet, reads it into a buffer of its own and, for
 // a Segment transform, transforms it there: no thread hands a segment to
-// another, and a slow segment holds up only the writing of those after it,
-// while the others go on taking new ones. The calling thread writes the
-// finished segments in stream order, reports progress and, while the next
-// one is not finished, takes segments like the rest. A Serial transform runs
-// on the calling thread, in stream order, just before the write; another
-// thread may then read ahead.
+// another. The thread that finishes the segment next in line writes it and
+// those after it that are done, so a slow segment holds up only the writing
+// of those after it, while the other threads go on taking new ones as far
+// as InFlight() allows. A Serial transform runs on the calling thread, in
+// stream order, just before it writes; another thread may then read ahead.
 //
 // Reading: a source of known size (ReadAt) is read at each segment's offset
 // by whichever thread took it, 128 KiB at a time, each piece transformed at
 // once while it is still in that core's cache. Any other source is read in
 // stream order, one segment at a time: by any thread of the pass when
-// ReadAhead allows it, else by the calling thread alone.
+// ReadAhead allows it, else by the calling thread alone, which then leaves
+// the transforms to the others.
 //
-// Memory: buffers are taken on first use and never cleared, and at most
-// InFlight() segments are read and not yet written; a pass holds at most
+// Memory: buffers are address space taken on first use and never cleared,
+// at most InFlight() segments are read and not yet written, and they are
+// given back to the system at the end; a pass holds at most
 // MaxInFlightBytes, whatever the size of the file. A source that fits one
 // segment is done on the calling thread alone, in a buffer of its size.
 //
@@ -66,10 +67,12 @@ public:
     // their place and show in TResult::Read.
     std::function<std::size_t(void* buffer, std::size_t count, std::uint64_t offset)> ReadAt;
     std::uint64_t Size = 0;  // the source's size, for ReadAt
-    // Writes all `count` bytes or raises; on the calling thread, in order.
+    // Writes all `count` bytes or raises. Write and Progress are called in
+    // stream order and never two at once, but, for a Segment transform, on
+    // any thread of the pass.
     std::function<void(const void* buffer, std::size_t count)> Write;
-    // After each segment is written, with the source bytes done so far; on
-    // the calling thread, so it may raise (EAbort) to stop the pass.
+    // After each segment is written, with the source bytes done so far; it
+    // may raise (EAbort) to stop the pass.
     std::function<void(std::uint64_t done)> Progress;
 
     // The transform: exactly one of the two.
@@ -97,8 +100,10 @@ public:
     std::size_t InFlight() const;
 
     // Runs the pass to the end of the source. What Read, Write, a transform
-    // or Progress raises ends it: every thread is stopped and joined, and
-    // the exception passes on to the caller.
+    // or Progress raises, on any thread, ends it: every thread is stopped and
+    // joined, and the first exception passes on to the caller. Threads the
+    // system will not start (a limit on processes or on memory) are done
+    // without, down to the calling thread alone; the output is the same.
     TResult Run();
 };
 

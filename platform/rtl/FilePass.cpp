@@ -1,5 +1,7 @@
 #include "platform/rtl/FilePass.h"
 
+#include <fcntl.h>
+
 #include <optional>
 
 #include "platform/rtl/SafeOutput.h"
@@ -20,6 +22,10 @@ TFilePipeline::TResult RunFilePass(const TFilePass& pass, TFilePipeline& pipelin
         pipeline.Size = total;
         pipeline.ReadAt = [&source](void* buffer, std::size_t count, std::uint64_t offset) {
             return source.BlockReadAt(buffer, count, offset);
+        };
+        // From a cold cache the reads would wait for the disk one piece at a time.
+        pipeline.Prefetch = [&source](std::uint64_t offset, std::uint64_t count) {
+            ::posix_fadvise(source.Handle(), static_cast<off_t>(offset), static_cast<off_t>(count), POSIX_FADV_WILLNEED);
         };
     }
     pipeline.Write = [&pass, &output](const void* buffer, std::size_t count) {

@@ -114,6 +114,7 @@ public:
           context_(p.Context.size()),
           positional_(static_cast<bool>(p.ReadAt)),
           piece_(std::max(p.Granule, std::min(Piece, p.BufferSize) / p.Granule * p.Granule)),
+          prefetch_(p.Serial ? 2 : std::max(1u, p.Threads)),
           carry_(p.Context) {
         if (positional_)
             end_ = std::max<std::uint64_t>(1, (p.Size + p.BufferSize - 1) / p.BufferSize);
@@ -130,6 +131,7 @@ public:
         try {
             // A source of unknown size first shows whether it fits one segment.
             if (!positional_ && TakeTicket(true)) Work(0, true);
+            if (positional_ && p_.Prefetch && end_ > 1) Prefetch(0, prefetch_);
             StartWorkers();
             CallerLoop();
         } catch (...) {
@@ -279,6 +281,8 @@ private:
     void Work(std::uint64_t k, bool caller) {
         TSlot& s = Slot(k);
         if (positional_) {
+            // The segment that will be taken about when this one is done.
+            if (p_.Prefetch && k + prefetch_ < end_) Prefetch(k + prefetch_, 1);
             ReadAtOffset(s);
         } else if (!ReadInTurn(s)) {
             return;
@@ -341,6 +345,12 @@ private:
         for (std::size_t from = 0; from < s.length && !stop_; from += piece_) {
             TransformPiece(s.data + from, std::min(piece_, s.length - from), start + from, s.before.data());
         }
+    }
+
+    // Tells the source that segments [first, first + count) will be read.
+    void Prefetch(std::uint64_t first, std::uint64_t count) {
+        const std::uint64_t start = first * p_.BufferSize;
+        if (start < p_.Size) p_.Prefetch(start, std::min(count * p_.BufferSize, p_.Size - start));
     }
 
     // Reads segment s.ticket at its offset; a Segment transform takes each
@@ -443,6 +453,7 @@ private:
     const std::size_t context_;
     const bool positional_;
     const std::size_t piece_;
+    const std::uint64_t prefetch_;  // segments read ahead of the one taken
     std::size_t window_ = 1;
     std::optional<TBufferSpace> space_;
     std::vector<TSlot> slots_;

@@ -67,6 +67,10 @@ public:
     // their place and show in TResult::Read.
     std::function<std::size_t(void* buffer, std::size_t count, std::uint64_t offset)> ReadAt;
     std::uint64_t Size = 0;  // the source's size, for ReadAt
+    // When set, with ReadAt: told of `count` bytes at `offset` that will be
+    // read soon, a segment per thread ahead of those taken, so that a disk
+    // reads them while the threads work (a hint; it may do nothing).
+    std::function<void(std::uint64_t offset, std::uint64_t count)> Prefetch;
     // Writes all `count` bytes or raises. Write and Progress are called in
     // stream order and never two at once, but, for a Segment transform, on
     // any thread of the pass.

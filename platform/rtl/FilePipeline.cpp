@@ -194,13 +194,11 @@ private:
         s.state = TState::Taken;
         s.data = space_->Take();
         taken_ = s.ticket;
-        if (next_ == end_) workerWake_.notify_all();  // those waiting for room may end
         return true;
     }
 
-    // Under the lock: one thread that waits for room or for the end, the
-    // calling one first. A notified thread waits no more, so a second call
-    // wakes another one.
+    // Under the lock: one thread that waits for room, the calling one first.
+    // A notified thread waits no more, so a second call wakes another one.
     void WakeOne() {
         if (callerWaits_) {
             callerWaits_ = false;
@@ -246,7 +244,12 @@ private:
             Release(s);
             ++written_;
             wrote = true;
-            WakeOne();  // room for one more segment, or the end
+            if (written_ == end_) {
+                callerWake_.notify_all();
+                workerWake_.notify_all();
+            } else {
+                WakeOne();  // room for one more segment
+            }
         }
         writing_ = false;
         return wrote;
@@ -264,8 +267,10 @@ private:
                     lock.unlock();
                     Work(k, false);
                     lock.lock();
-                } else if (next_ >= end_ || (!MayRead(false) && end_ != Unknown && readTurn_ >= end_)) {
-                    return;  // nothing left to take
+                } else if (written_ == end_) {
+                    // Only now: a thread that ended before the pass did would
+                    // lie unjoined while the others still write and report.
+                    return;
                 } else {
                     ++workersWaiting_;
                     workerWake_.wait(lock);

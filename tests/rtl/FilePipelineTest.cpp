@@ -174,7 +174,10 @@ TEST(FilePipeline, SegmentsOnAnyNumberOfThreadsGetTheirOffsetAndTheInputBeforeTh
                     std::lock_guard lock(mutex);
                     workers.insert(std::this_thread::get_id());
                 };
-                p.Progress = [&](std::uint64_t) { inFlight.Written(); };
+                p.Write = [&, write = p.Write](const void* buffer, std::size_t count) {
+                    inFlight.Written();
+                    write(buffer, count);
+                };
                 p.Run();
                 EXPECT_EQ(files.output, WithPrevious(files.input, start));
                 Bytes all = start;
@@ -289,7 +292,7 @@ TEST(FilePipeline, AnyFailureStopsThePassAndPassesOn) {
                                      };
                                  }),
                              EAbort);
-                EXPECT_LT(files.output.size(), input.size()) << "a stop ends the pass early";
+                EXPECT_LE(files.output.size(), 3 * Buffer) << "nothing is written after a stop";
             }
             {
                 Files files(input);

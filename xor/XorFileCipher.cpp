@@ -21,7 +21,9 @@ bool FileIsValid(const std::string& path, bool readOnly) { return TUntypedFile::
 // from one segment to the next, on the calling thread.
 template <class Stream>
 void SetTransform(TFilePipeline& pipeline, Stream& stream) {
-    if constexpr (requires(const Stream& s, std::uint8_t* data) { s.ApplyAt(std::uint64_t{0}, data, std::size_t{0}); }) {
+    if constexpr (requires(const Stream& s, std::uint8_t* data) {
+                      s.ApplyAt(std::uint64_t{0}, data, std::size_t{0});
+                  }) {
         pipeline.Segment = [&stream](std::uint8_t* data, std::size_t n, std::uint64_t offset, const std::uint8_t*) {
             stream.ApplyAt(offset, data, n);
         };

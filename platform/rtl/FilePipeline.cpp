@@ -76,7 +76,8 @@ class TBufferSpace {
 public:
     TBufferSpace(std::size_t count, std::size_t size)
         : stride_((size + 4095) / 4096 * 4096), reserved_(count * stride_ + HugePage) {
-        void* p = ::mmap(nullptr, reserved_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* p =
+            ::mmap(nullptr, reserved_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         mapping_ = static_cast<std::uint8_t*>(p);
         // From a huge page's boundary, so that the first buffers fill whole ones.
@@ -116,8 +117,7 @@ public:
           piece_(std::max(p.Granule, std::min(Piece, p.BufferSize) / p.Granule * p.Granule)),
           prefetch_(p.Serial ? 2 : std::max(1u, p.Threads)),
           carry_(p.Context) {
-        if (positional_)
-            end_ = std::max<std::uint64_t>(1, (p.Size + p.BufferSize - 1) / p.BufferSize);
+        if (positional_) end_ = std::max<std::uint64_t>(1, (p.Size + p.BufferSize - 1) / p.BufferSize);
         // A source of one segment is done on this thread in a buffer of its size.
         const bool alone = positional_ && end_ == 1;
         window_ = alone ? 1 : p.InFlight();
@@ -473,12 +473,12 @@ private:
     unsigned workersWaiting_ = 0;
     std::atomic<bool> stop_{false};
     std::exception_ptr error_;
-    std::uint64_t end_ = Unknown;  // the number of segments, once known
-    std::uint64_t next_ = 0;       // the first segment nobody has taken
-    std::uint64_t written_ = 0;    // the first segment not yet written
-    std::uint64_t readTurn_ = 0;   // the segment to be read next, in stream order
-    std::uint64_t taken_ = 0;      // the segment TakeTicket took
-    unsigned helpers_ = 0;         // threads started beside the calling one
+    std::uint64_t end_ = Unknown;        // the number of segments, once known
+    std::uint64_t next_ = 0;             // the first segment nobody has taken
+    std::uint64_t written_ = 0;          // the first segment not yet written
+    std::uint64_t readTurn_ = 0;         // the segment to be read next, in stream order
+    std::uint64_t taken_ = 0;            // the segment TakeTicket took
+    unsigned helpers_ = 0;               // threads started beside the calling one
     std::deque<std::uint64_t> pending_;  // read by this thread, for the others to transform
 
     std::vector<std::uint8_t> carry_;       // the input before the next segment read in turn

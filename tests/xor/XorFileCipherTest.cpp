@@ -222,7 +222,8 @@ TEST_F(XorFileCipherTest, AnyThreadsGiveTheBytesOfOneSerialStream) {
 #else
     const std::size_t sizes[] = {Segment - 1, Segment + 13, 3 * Segment + 4097};
 #endif
-    for (const char* password : {"x", "Morvane v2.0", "a password of more than sixty-four characters, so that it is cut"})
+    for (const char* password :
+         {"x", "Morvane v2.0", "a password of more than sixty-four characters, so that it is cut"})
         for (TSecurityLevel level : {slLow, slMedium, slHigh})
             for (std::size_t size : sizes) {
                 const Bytes input = test::RandomBytes(size, static_cast<std::uint32_t>(size));

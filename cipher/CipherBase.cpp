@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "cipher/CpuLevel.h"
-#include "cipher/XorKernels.h"
+#include "cipher/Dispatch.h"
+#include "cipher/modes/BlockXorDispatch.h"
 #include "platform/rtl/FilePass.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"
@@ -32,6 +32,7 @@ void TCrypto::Encrypt(bool KeepSetup) { Run(true, KeepSetup); }
 void TCrypto::Decrypt(bool KeepSetup) { Run(false, KeepSetup); }
 
 void TCrypto::Run(bool encrypt, bool KeepSetup) {
+    CpuLevel();  // refuses a MORVANE_CPU_LEVEL that names no level, before any work
     FEncrypting = encrypt;
     const bool chained = (FCipherMode == CBCMode || FCipherMode == CFBMode) && BlockSize != 0;
     if (!KeepSetup) {
@@ -84,7 +85,12 @@ void TCrypto::SetupRegister() {
 }
 
 void TCrypto::FilePass(bool encrypt) {
-    if (!OutputSink && SameFile(FInputFilePath, FOutputFilePath)) throw EGeneralFuckUp(SameFileMessage);
+    if (!OutputSink &&
+        (InputHandle >= 0 ? SameFile(InputHandle, FOutputFilePath) : SameFile(FInputFilePath, FOutputFilePath)))
+        throw EGeneralFuckUp(SameFileMessage);
+    const TFilePass pass{FInputFilePath, FOutputFilePath, ReadOnlySource, OutputSink,
+                         OnOutput,       OnProgress,      InputHandle,    ReplaceOutput};
+    if (!BatchSlotsThreadSafe()) return ChunkPass(encrypt, pass);
 
     // The pipeline cuts the stream at multiples of ChunkSize and pads only
     // the end, so its output is byte for byte that of a pass through
@@ -93,8 +99,7 @@ void TCrypto::FilePass(bool encrypt) {
     pipeline.Granule = ChunkSize;
     pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
     SetUpPipeline(pipeline, encrypt);
-    const TFilePipeline::TResult result =
-        RunFilePass({FInputFilePath, FOutputFilePath, ReadOnlySource, OutputSink, OnOutput, OnProgress}, pipeline);
+    const TFilePipeline::TResult result = RunFilePass(pass, pipeline);
 
     // What a chunk-by-chunk pass leaves: the register, the last chunk's
     // processed length (0 after a whole last chunk) and the pointers.
@@ -105,6 +110,19 @@ void TCrypto::FilePass(bool encrypt) {
     FInputLength = static_cast<std::uint16_t>(last);
     InputPointer = DataBuffer;
     OutputPointer = DataBuffer;
+}
+
+// The file pass as the base always had it: each chunk read into DataBuffer
+// and put through EncryptData or DecryptData, which may pad it, in stream
+// order on this thread.
+void TCrypto::ChunkPass(bool encrypt, const TFilePass& pass) {
+    RunFilePassByChunks(pass, DataBuffer, ChunkSize, [this, encrypt](std::size_t n) -> std::size_t {
+        FInputLength = static_cast<std::uint16_t>(n);
+        InputPointer = DataBuffer;
+        OutputPointer = DataBuffer;
+        encrypt ? EncryptData() : DecryptData();
+        return FInputLength;
+    });
 }
 
 // The transform of each mode: in parallel where every block depends only on
@@ -228,21 +246,10 @@ namespace {
 
 constexpr std::size_t PieceBytes = 4096;
 
-// dst[i] ^= src[i] for n bytes, in AVX2 where the level allows, then a
-// word at a time; the two do not overlap.
-inline void XorInto(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src, std::size_t n) {
-    std::size_t i = 0;
-#if defined(MORVANE_X86_KERNELS)
-    if (CpuLevel() >= TCpuLevel::Avx2) i = XorIntoAvx2(dst, src, n);
-#endif
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, dst + i, 8);
-        std::memcpy(&b, src + i, 8);
-        a ^= b;
-        std::memcpy(dst + i, &a, 8);
-    }
-    for (; i < n; ++i) dst[i] ^= src[i];
+// dst[i] ^= src[i] for n bytes (cipher/modes/BlockXorDispatch.h); the two
+// do not overlap.
+inline void XorInto(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+    Widest<BlockXorKernels>().Run(dst, src, n);
 }
 
 }  // namespace

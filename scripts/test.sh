@@ -12,6 +12,7 @@ scripts/build.sh
 scripts/lint.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
+scripts/kernel_levels.sh build
 
 echo "== the core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null

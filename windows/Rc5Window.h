@@ -3,7 +3,7 @@
 // The cipher window with the number of rounds.
 #pragma once
 
-#include "cipher/Rc5.h"
+#include "cipher/rc5/Rc5.h"
 #include "windows/CipherWindow.h"
 
 namespace morvane {

@@ -56,6 +56,12 @@ public:
     // Threads for a file pass whose key stream may start at any offset;
     // 0: every core the process may use.
     unsigned Threads = 0;
+    // When 0 or more, the input is this open descriptor (standard input),
+    // read from where it stands; the input file then only names it.
+    int InputHandle = -1;
+    // Off: the output must be a new file, also at the end (TCrypto's
+    // ReplaceOutput).
+    bool ReplaceOutput = true;
 
 private:
     IDialogs& dialogs_;

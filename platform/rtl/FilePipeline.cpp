@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/rtl/Exceptions.h"
+
 namespace morvane {
 
 namespace {
@@ -122,7 +124,16 @@ public:
         const bool alone = positional_ && end_ == 1;
         window_ = alone ? 1 : p.InFlight();
         const std::size_t size = alone ? static_cast<std::size_t>(p.Size) : p.BufferSize;
-        space_.emplace(window_, size + p.PadTo);
+        // Under a limit on address space, fewer segments in flight, down to one.
+        for (;;) {
+            try {
+                space_.emplace(window_, size + p.PadTo);
+                break;
+            } catch (const std::bad_alloc&) {
+                if (window_ == 1) throw;
+                window_ /= 2;
+            }
+        }
         slots_.resize(window_);
         for (auto& s : slots_) s.before.resize(context_);
     }
@@ -173,6 +184,7 @@ private:
         if (TransformsAtOnce()) wanted = threads - 1;
         else if (threads > 1 && (positional_ || p_.ReadAhead)) wanted = 1;
         if (end_ != Unknown) wanted = static_cast<unsigned>(std::min<std::uint64_t>(wanted, end_ - 1));
+        workers_.reserve(wanted);  // no allocation between starting a thread and keeping it
         for (unsigned i = 0; i < wanted; ++i) {
             std::thread t;
             if (!Start(t, [this] { WorkerLoop(); })) break;
@@ -509,8 +521,12 @@ TFilePipeline::TResult TFilePipeline::Run() {
     if (!Read || !Write || static_cast<bool>(Serial) == static_cast<bool>(Segment) || Granule == 0 || PadTo == 0 ||
         BufferSize == 0 || BufferSize % Granule != 0 || Context.size() > MaxContext)
         throw std::logic_error("TFilePipeline: incomplete settings");
-    TPass pass(*this);
-    return pass.Run();
+    try {
+        TPass pass(*this);
+        return pass.Run();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();  // the buffers themselves, under a limit on memory
+    }
 }
 
 }  // namespace morvane

@@ -100,7 +100,8 @@ public:
         std::uint64_t Written = 0;  // output bytes, padding included
     };
 
-    // The most segments read and not yet written at once.
+    // The most segments read and not yet written at once (fewer where the
+    // address space will not hold their buffers).
     std::size_t InFlight() const;
 
     // Runs the pass to the end of the source. What Read, Write, a transform

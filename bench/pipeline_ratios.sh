@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The file pass against its ceilings, each ratio from one hyperfine run:
+# The file pass against its ceilings, each ratio from one run of both sides:
 #   - DES, IDEA and RC5 ECB on every core, 512 MiB from /dev/shm to
 #     /dev/null, against morvane_pread_ceiling (the same file read with as
 #     many parallel preads and discarded); goal: at least 0.5;
@@ -13,14 +13,15 @@
 # at each size, for bench/plot_pipeline.py. Prints the processor, its SIMD
 # flags and each ratio with its goal; writes them all as JSON.
 #   bench/pipeline_ratios.sh [build-dir] [json-file]   (default: build, pipeline.json)
-# Needs hyperfine and /usr/bin/time (scripts/setup.sh --bench). The disk
-# folder is $TMPDIR, or /var/tmp.
+# Needs bash 5, /usr/bin/time and openssl (scripts/setup.sh --bench). The
+# disk folder is $TMPDIR, or /var/tmp; MORVANE_BENCH_RUNS the runs of each
+# command (default 15).
 set -euo pipefail
 build=${1:-build}
 json=${2:-pipeline.json}
 cli=$(realpath "$build/cli/morvane-cli")
 ceiling=$(realpath "$build/bench/morvane_pread_ceiling")
-for tool in hyperfine /usr/bin/time openssl; do
+for tool in /usr/bin/time openssl; do
   command -v "$tool" >/dev/null || { echo "pipeline_ratios: $tool is not installed (scripts/setup.sh --bench)" >&2; exit 1; }
 done
 cores=$(nproc)
@@ -39,13 +40,26 @@ echo "CPU: $cpu, $cores cores"
 echo "SIMD: $flags"
 echo "Level: ${MORVANE_CPU_LEVEL:-detected}; $runs runs each, median (spread: min-max) in ms"
 
-# Runs hyperfine on the commands, one after the other; prints for each its
-# median, min and max in seconds, one line each.
+# Runs the commands in turn, $runs times after two warm-up rounds, so that
+# a change of the machine's load falls on all of them alike; prints for each
+# its median, min and max wall time in seconds, one line each. (bash's own
+# clock: no process is started but the command.)
 timed() {
-  local csv=$work/timed.csv
-  hyperfine -N --warmup 2 --runs "$runs" --export-csv "$csv" "$@" >/dev/null 2>&1 ||
-    { echo "pipeline_ratios: failed: $*" >&2; exit 1; }
-  awk -F, 'NR > 1 { print $4, $7, $8 }' "$csv"
+  local i c t0 t1 words
+  for ((c = 1; c <= $#; c++)); do : > "$work/times.$c"; done
+  for ((i = -2; i < runs; i++)); do
+    for ((c = 1; c <= $#; c++)); do
+      read -ra words <<< "${!c}"
+      t0=$EPOCHREALTIME
+      "${words[@]}" >/dev/null 2>&1 || { echo "pipeline_ratios: failed: ${!c}" >&2; exit 1; }
+      t1=$EPOCHREALTIME
+      ((i < 0)) || echo "$t0 $t1" >> "$work/times.$c"
+    done
+  done
+  for ((c = 1; c <= $#; c++)); do
+    awk '{ print $2 - $1 }' "$work/times.$c" | sort -g |
+      awk '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2; print m, t[1], t[NR] }'
+  done
 }
 ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
 
@@ -109,7 +123,7 @@ for mib in 1 4 16 64 256 1024; do
   mapfile -t r < <(timed "$ceiling $work/$mib $cores" "$(ours "$cores" "$work/$mib" encrypt -c des)")
   read -r c _ <<< "${r[0]}"
   read -r d _ <<< "${r[1]}"
-  # shellcheck disable=SC2046 # the command's words, as hyperfine took them
+  # shellcheck disable=SC2046 # the command's words, as timed takes them
   kib=$( { /usr/bin/time -f '%M' $(ours "$cores" "$work/$mib" encrypt -c des); } 2>&1 | tail -1)
   (( kib > most )) && most=$kib
   size_rows+=("$(awk -v m="$mib" -v c="$c" -v d="$d" -v k="$kib" 'BEGIN {

@@ -94,6 +94,11 @@ def main():
     pyatspi.Registry.registerEventListener(
         lambda e: shown.append((e.source.getRoleName(), e.source.name)) if e.detail1 else None,
         "object:state-changed:showing")
+    # A run on every core may end before a look at the focus: the events stay.
+    focused = []
+    pyatspi.Registry.registerEventListener(
+        lambda e: focused.append((e.source.getRoleName(), e.source.name)) if e.detail1 else None,
+        "object:state-changed:focused")
     morvane = subprocess.Popen([program], env=env)
     try:
         app = wait_for(application)
@@ -149,9 +154,11 @@ def main():
         encrypt.queryComponent().grabFocus()
         pump(0.3)
         shown.clear()
+        focused.clear()
         press(encrypt)
-        focused = wait_for(lambda: progress.getState().contains(pyatspi.STATE_FOCUSED), 10)
-        check("the run's progress holds the focus", bool(focused))
+        held = wait_for(lambda: ("progress bar", "Progress") in focused or
+                        progress.getState().contains(pyatspi.STATE_FOCUSED), 10)
+        check("the run's progress holds the focus", bool(held), str(focused))
         ended = wait_for(lambda: ("notification", "Blowfish Algorithm- Finished") in shown, 60)
         check("the end of the run is announced", bool(ended), str(shown))
         check("the output is written", os.path.getsize(source + ".bf") == 64 << 20)

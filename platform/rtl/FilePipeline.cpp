@@ -352,7 +352,7 @@ private:
         std::uint8_t after[MaxContext];
         KeepLast(after, before, data, length, context_);
         p_.Segment(data, length, offset, before);
-        std::memcpy(before, after, context_);
+        if (context_ != 0) std::memcpy(before, after, context_);
     }
 
     // A segment read in stream order, transformed a piece at a time: it is
@@ -427,7 +427,7 @@ private:
         s.read = n;
         s.last = n < p_.BufferSize;
         s.length = s.last ? Pad(s.data, n, p_.PadTo) : n;
-        std::memcpy(s.before.data(), carry_.data(), context_);
+        if (context_ != 0) std::memcpy(s.before.data(), carry_.data(), context_);
         KeepLast(carry_.data(), carry_.data(), s.data, s.length, context_);
         if (s.last) contextOut_ = carry_;
         std::lock_guard lock(mutex_);

@@ -105,7 +105,9 @@ public:
     bool ReplaceOutput = true;
 
     // When set, a file pass hands its output here, piece by piece, instead
-    // of writing OutputFilePath (which is then neither compared nor touched).
+    // of writing OutputFilePath (which is then neither compared nor touched);
+    // in order and one piece at a time, though perhaps on another thread of
+    // the pass, as OnOutput.
     TByteSink OutputSink;
     // When set, sees every piece of a file pass's output as it goes out.
     TByteSink OnOutput;

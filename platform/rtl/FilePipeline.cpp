@@ -1,6 +1,8 @@
 #include "platform/rtl/FilePipeline.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -34,16 +36,24 @@ constexpr std::size_t MaxContext = 64;
 
 // Starts `thread` on `body`; false when the system will not start another
 // (a limit on processes or address space): the pass then does with fewer.
+// The thread takes no signals: a handler runs on the calling thread, between
+// what it does (a progress line it draws is then never drawn over the
+// handler's last words by another thread).
 template <class Body>
 bool Start(std::thread& thread, Body body) {
+    sigset_t all, before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    bool started = true;
     try {
         thread = std::thread(std::move(body));
-        return true;
     } catch (const std::system_error&) {
-        return false;
+        started = false;
     } catch (const std::bad_alloc&) {
-        return false;
+        started = false;
     }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started;
 }
 
 // `out` (n bytes) becomes the last n bytes of `before` (n bytes) followed by
@@ -223,7 +233,13 @@ private:
     void CallerLoop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (stop_ || written_ == end_) return;
+            if (stop_) return;
+            if (Report(lock)) continue;
+            if (written_ == end_) {
+                over_ = true;
+                workerWake_.notify_all();
+                return;
+            }
             if (WriteReady(lock, true)) continue;
             if (TakeTicket(true)) {
                 const std::uint64_t k = taken_;
@@ -240,6 +256,29 @@ private:
         }
     }
 
+    // On the calling thread, under `lock`: the progress of the segments
+    // written since it last looked, in order; false when there was none.
+    bool Report(std::unique_lock<std::mutex>& lock) {
+        if (reports_.empty()) return false;
+        while (!reports_.empty() && !stop_) {
+            const std::uint64_t done = reports_.front();
+            reports_.pop_front();
+            lock.unlock();
+            p_.Progress(done);
+            lock.lock();
+        }
+        return true;
+    }
+
+    // Between the pieces of its own segment the calling thread reports what
+    // the others wrote meanwhile, so that a stop raised there ends the pass
+    // soon.
+    void ReportBetweenPieces(bool caller) {
+        if (!caller || !p_.Progress) return;
+        std::unique_lock lock(mutex_);
+        Report(lock);
+    }
+
     // Under `lock`: writes the segments that are next in stream order and
     // done, unless another thread is at it; false when this one wrote none.
     // A Serial transform's segments are written by the calling thread alone.
@@ -253,12 +292,12 @@ private:
             lock.unlock();
             WriteOut(s);
             lock.lock();
+            if (p_.Progress) reports_.push_back(result_.Read);
             Release(s);
             ++written_;
             wrote = true;
             if (written_ == end_) {
-                callerWake_.notify_all();
-                workerWake_.notify_all();
+                callerWake_.notify_all();  // for the last reports
             } else {
                 WakeOne();  // room for one more segment
             }
@@ -279,9 +318,9 @@ private:
                     lock.unlock();
                     Work(k, false);
                     lock.lock();
-                } else if (written_ == end_) {
+                } else if (over_) {
                     // Only now: a thread that ended before the pass did would
-                    // lie unjoined while the others still write and report.
+                    // lie unjoined while the calling one still reports.
                     return;
                 } else {
                     ++workersWaiting_;
@@ -300,7 +339,7 @@ private:
         if (positional_) {
             // The segment that will be taken about when this one is done.
             if (p_.Prefetch && k + prefetch_ < end_) Prefetch(k + prefetch_, 1);
-            ReadAtOffset(s);
+            ReadAtOffset(s, caller);
         } else if (!ReadInTurn(s)) {
             return;
         }
@@ -309,7 +348,7 @@ private:
         // transform while it reads on.
         const bool inTurn = TransformsAtOnce() && !positional_;
         const bool handOff = inTurn && caller && !MayRead(false) && helpers_ != 0;
-        if (inTurn && !handOff) TransformRead(s);
+        if (inTurn && !handOff) TransformRead(s, caller);
         std::unique_lock lock(mutex_);
         if (handOff) {
             s.state = TState::Read;
@@ -324,7 +363,7 @@ private:
         TSlot& s = Slot(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        TransformRead(s);
+        TransformRead(s, caller);
         lock.lock();
         Finished(s, lock, caller);
     }
@@ -357,10 +396,11 @@ private:
 
     // A segment read in stream order, transformed a piece at a time: it is
     // the input after s.before.
-    void TransformRead(TSlot& s) {
+    void TransformRead(TSlot& s, bool caller) {
         const std::uint64_t start = s.ticket * p_.BufferSize;
         for (std::size_t from = 0; from < s.length && !stop_; from += piece_) {
             TransformPiece(s.data + from, std::min(piece_, s.length - from), start + from, s.before.data());
+            ReportBetweenPieces(caller);
         }
     }
 
@@ -372,7 +412,7 @@ private:
 
     // Reads segment s.ticket at its offset; a Segment transform takes each
     // piece as soon as it is read.
-    void ReadAtOffset(TSlot& s) {
+    void ReadAtOffset(TSlot& s, bool caller) {
         const std::uint64_t start = s.ticket * p_.BufferSize;
         const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(p_.BufferSize, p_.Size - start));
         s.last = s.ticket + 1 == end_;
@@ -401,6 +441,7 @@ private:
             if (TransformsAtOnce()) {
                 TransformPiece(data, length, start + from, before);
                 if (end) contextOut_.assign(before, before + context_);
+                ReportBetweenPieces(caller);
             }
             from += length;
         } while (from < wanted);
@@ -440,14 +481,13 @@ private:
         return true;
     }
 
-    // In stream order, one segment at a time: the Serial transform, the
-    // write and the progress.
+    // In stream order, one segment at a time: the Serial transform and the
+    // write.
     void WriteOut(TSlot& s) {
         if (p_.Serial && s.length != 0) p_.Serial(s.data, s.length);
         if (s.length != 0) p_.Write(s.data, s.length);
         result_.Read += s.read;
         result_.Written += s.length;
-        if (p_.Progress) p_.Progress(result_.Read);
     }
 
     // Under the lock.
@@ -482,6 +522,7 @@ private:
     std::condition_variable callerWake_, workerWake_, turnWake_;
     bool callerWaits_ = false;
     bool writing_ = false;  // a thread is writing
+    bool over_ = false;     // every segment written and reported
     unsigned workersWaiting_ = 0;
     std::atomic<bool> stop_{false};
     std::exception_ptr error_;
@@ -492,6 +533,7 @@ private:
     std::uint64_t taken_ = 0;            // the segment TakeTicket took
     unsigned helpers_ = 0;               // threads started beside the calling one
     std::deque<std::uint64_t> pending_;  // read by this thread, for the others to transform
+    std::deque<std::uint64_t> reports_;  // progress of segments written, not yet reported
 
     std::vector<std::uint8_t> carry_;       // the input before the next segment read in turn
     std::vector<std::uint8_t> contextOut_;  // the last input bytes of the stream

@@ -7,8 +7,9 @@
 // another. The thread that finishes the segment next in line writes it and
 // those after it that are done, so a slow segment holds up only the writing
 // of those after it, while the other threads go on taking new ones as far
-// as InFlight() allows. A Serial transform runs on the calling thread, in
-// stream order, just before it writes; another thread may then read ahead.
+// as InFlight() allows; the calling thread reports their progress. A Serial
+// transform runs on the calling thread, in stream order, just before it
+// writes; another thread may then read ahead.
 //
 // Reading: a source of known size (ReadAt) is read at each segment's offset
 // by whichever thread took it, 128 KiB at a time, each piece transformed at
@@ -71,12 +72,12 @@ public:
     // read soon, a segment per thread ahead of those taken, so that a disk
     // reads them while the threads work (a hint; it may do nothing).
     std::function<void(std::uint64_t offset, std::uint64_t count)> Prefetch;
-    // Writes all `count` bytes or raises. Write and Progress are called in
-    // stream order and never two at once, but, for a Segment transform, on
-    // any thread of the pass.
+    // Writes all `count` bytes or raises; in stream order and never two
+    // calls at once, but, for a Segment transform, on any thread of the pass.
     std::function<void(const void* buffer, std::size_t count)> Write;
-    // After each segment is written, with the source bytes done so far; it
-    // may raise (EAbort) to stop the pass.
+    // After each segment is written, with the source bytes done so far; on
+    // the calling thread, between pieces of its own work, so it may raise
+    // (EAbort) to stop the pass. The other threads take no signals.
     std::function<void(std::uint64_t done)> Progress;
 
     // The transform: exactly one of the two.

@@ -65,8 +65,11 @@ progress_cleared() {
   local status=$?
   kill "$writer" 2>/dev/null
   exec 3>&-
-  # The terminal shows the ^C it was typed; the line is cleared after that.
-  if [ $status -ne 130 ] || [ "$(tail -c 4 tty | od -An -tx1 | tr -d ' \n')" != 0d1b5b4b ]; then
+  # The line is cleared last; the ^C the terminal echoes may come before
+  # or, when the signal reached a running thread first, after it.
+  local tail
+  tail=$(tail -c 6 tty | od -An -tx1 | tr -d ' \n')
+  if [ $status -ne 130 ] || { [ "${tail:4}" != 0d1b5b4b ] && [ "$tail" != 0d1b5b4b5e43 ]; }; then
     echo "  exit $status"; cat -v tty; return 1
   fi
 }

@@ -5,6 +5,8 @@
 #include "platform/rtl/FilePipeline.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -154,6 +156,7 @@ TEST(FilePipeline, SerialTransformSeesTheStreamInOrderWithTheLastSegmentPadded) 
 
 TEST(FilePipeline, SegmentsOnAnyNumberOfThreadsGetTheirOffsetAndTheInputBeforeThemAndLeaveTheLastAsContext) {
     const Bytes start = {1, 2, 3, 4, 5, 6, 7, 8};
+    const auto caller = std::this_thread::get_id();
     for (Source source : Sources)
         for (unsigned threads : {1u, 2u, 3u, 8u})
             for (std::size_t size : Sizes) {
@@ -167,12 +170,16 @@ TEST(FilePipeline, SegmentsOnAnyNumberOfThreadsGetTheirOffsetAndTheInputBeforeTh
                 std::mutex mutex;
                 std::set<std::thread::id> workers;
                 InFlightCount inFlight;
+                bool othersTakeSignals = false;
                 p.Segment = [&](std::uint8_t* data, std::size_t n, std::uint64_t offset, const std::uint8_t* before) {
                     const Bytes out = WithPrevious(Bytes(data, data + n), Bytes(before, before + Context), offset);
                     std::memcpy(data, out.data(), n);
                     inFlight.Transformed(offset);
+                    sigset_t mask;
+                    ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
                     std::lock_guard lock(mutex);
                     workers.insert(std::this_thread::get_id());
+                    if (std::this_thread::get_id() != caller && !sigismember(&mask, SIGINT)) othersTakeSignals = true;
                 };
                 p.Write = [&, write = p.Write](const void* buffer, std::size_t count) {
                     inFlight.Written();
@@ -185,6 +192,7 @@ TEST(FilePipeline, SegmentsOnAnyNumberOfThreadsGetTheirOffsetAndTheInputBeforeTh
                 EXPECT_EQ(p.Context, Bytes(all.end() - Context, all.end()));
                 EXPECT_LE(workers.size(), threads);
                 EXPECT_LE(inFlight.most, static_cast<long>(p.InFlight())) << "memory stays bounded";
+                EXPECT_FALSE(othersTakeSignals) << "a signal handler runs on the calling thread only";
             }
 }
 
@@ -290,9 +298,16 @@ TEST(FilePipeline, AnyFailureStopsThePassAndPassesOn) {
                                      p.Progress = [](std::uint64_t done) {
                                          if (done >= 3 * Buffer) throw EAbort();
                                      };
+                                     // Segments that take some time, as real ones do, so
+                                     // that the calling thread reports between them.
+                                     if (p.Segment)
+                                         p.Segment = [](std::uint8_t*, std::size_t, std::uint64_t,
+                                                        const std::uint8_t*) {
+                                             std::this_thread::sleep_for(std::chrono::microseconds(500));
+                                         };
                                  }),
                              EAbort);
-                EXPECT_LE(files.output.size(), 3 * Buffer) << "nothing is written after a stop";
+                EXPECT_LT(files.output.size(), input.size()) << "a stop ends the pass early";
             }
             {
                 Files files(input);

@@ -36,9 +36,9 @@ constexpr std::size_t MaxContext = 64;
 
 // Starts `thread` on `body`; false when the system will not start another
 // (a limit on processes or address space): the pass then does with fewer.
-// The thread takes no signals: a handler runs on the calling thread, between
-// what it does (a progress line it draws is then never drawn over the
-// handler's last words by another thread).
+// The thread takes no signals: a handler runs on the calling thread, which
+// also reports the progress, so that nothing a progress report draws can
+// come after the handler's last words.
 template <class Body>
 bool Start(std::thread& thread, Body body) {
     sigset_t all, before;
@@ -96,6 +96,7 @@ public:
         const auto at = reinterpret_cast<std::uintptr_t>(p);
         base_ = mapping_ + ((HugePage - at % HugePage) % HugePage);
         if (count * stride_ >= HugePage) ::madvise(base_, count * stride_, MADV_HUGEPAGE);  // a hint only
+        free_.reserve(count);  // Give, under the pass's lock, never allocates
     }
     ~TBufferSpace() { ::munmap(mapping_, reserved_); }
     TBufferSpace(const TBufferSpace&) = delete;
@@ -151,7 +152,13 @@ public:
     TFilePipeline::TResult Run() {
         try {
             // A source of unknown size first shows whether it fits one segment.
-            if (!positional_ && TakeTicket(true)) Work(0, true);
+            if (!positional_) {
+                std::unique_lock lock(mutex_);
+                if (TakeTicket(true)) {
+                    lock.unlock();
+                    Work(0, true);
+                }
+            }
             if (positional_ && p_.Prefetch && end_ > 1) Prefetch(0, prefetch_);
             StartWorkers();
             CallerLoop();

@@ -45,8 +45,8 @@ void TProgressLine::Update(std::uint64_t done, std::uint64_t total) {
     } else {
         std::snprintf(text, sizeof text, "\r%10.1f MB  %8.1f MB/s", static_cast<double>(done) / 1e6, rate / 1e6);
     }
-    // Noted before it is drawn: a signal that comes as soon as the line is
-    // on the terminal (a user who sees it and types ^C) must find it noted.
+    // Noted before it shows: a signal that comes as soon as the line is on
+    // the terminal must find it to clear.
     NoteProgressLine(true);
     Put(std::string(text) + "\033[K");
     drawn_ = true;

@@ -94,7 +94,8 @@ def main():
     pyatspi.Registry.registerEventListener(
         lambda e: shown.append((e.source.getRoleName(), e.source.name)) if e.detail1 else None,
         "object:state-changed:showing")
-    # A run on every core may end before a look at the focus: the events stay.
+    # Focus changes are recorded as they come: a fast run may end, and hand
+    # the focus back, between two looks at the progress bar's state.
     focused = []
     pyatspi.Registry.registerEventListener(
         lambda e: focused.append((e.source.getRoleName(), e.source.name)) if e.detail1 else None,
@@ -156,10 +157,8 @@ def main():
         shown.clear()
         focused.clear()
         press(encrypt)
-        held = wait_for(lambda: ("progress bar", "Progress") in focused or
-                        progress.getState().contains(pyatspi.STATE_FOCUSED), 10)
-        check("the run's progress holds the focus", bool(held), str(focused))
         ended = wait_for(lambda: ("notification", "Blowfish Algorithm- Finished") in shown, 60)
+        check("the run's progress holds the focus", ("progress bar", "Progress") in focused, str(focused))
         check("the end of the run is announced", bool(ended), str(shown))
         check("the output is written", os.path.getsize(source + ".bf") == 64 << 20)
         press(find(launcher, "push button", "Close"))

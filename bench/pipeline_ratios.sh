@@ -39,6 +39,8 @@ flags=$(grep -m1 -o -w -E 'sse2|ssse3|sse4_2|avx|avx2|bmi1|bmi2|avx512[a-z]*' /p
 echo "CPU: $cpu, $cores cores"
 echo "SIMD: $flags"
 echo "Level: ${MORVANE_CPU_LEVEL:-detected}; $runs runs each, median (spread: min-max) in ms"
+load_start=$(cut -d' ' -f1 /proc/loadavg)
+echo "Load average at the start: $load_start (other work on the machine slows the side that needs more cores)"
 
 # Runs the commands in turn, $runs times after two warm-up rounds, so that
 # a change of the machine's load falls on all of them alike; prints for each
@@ -152,6 +154,8 @@ okib=$( { /usr/bin/time -f '%M' openssl enc -aes-128-ecb -nopad -K "$key$key" -i
 goal "start-up peak resident MiB" "$(awk -v k="$kib" 'BEGIN { print k / 1024 }')" 8 le \
   "openssl enc $(awk -v k="$okib" 'BEGIN { printf "%.1f", k / 1024 }') MiB"
 
+load_end=$(cut -d' ' -f1 /proc/loadavg)
+echo "Load average at the end: $load_end"
 join() { local IFS=,; echo "$*"; }
 cat > "$json" <<EOF
 {
@@ -159,6 +163,7 @@ cat > "$json" <<EOF
   "cores": $cores,
   "simd": "${flags% }",
   "level": "${MORVANE_CPU_LEVEL:-detected}",
+  "load": [$load_start, $load_end],
   "goals": [$(join "${goals[@]}")],
   "threads": [$(join "${threads_rows[@]}")],
   "sizes": [$(join "${size_rows[@]}")]

@@ -23,8 +23,9 @@ def main(source, target):
     sizes = run["sizes"]
 
     figure, (by_threads, by_size) = plt.subplots(1, 2, figsize=(11, 4.2), dpi=100)
-    figure.suptitle(f"morvane-cli file pass, {run['cpu']}, {run['cores']} cores (GiB/s, higher is better)",
-                    fontsize=11)
+    load = run.get("load")
+    figure.suptitle(f"morvane-cli file pass, {run['cpu']}, {run['cores']} cores (GiB/s, higher is better)"
+                    + (f"; load average {load[0]:g} to {load[1]:g}" if load else ""), fontsize=11)
 
     counts = [row["threads"] for row in threads]
     for key, label, style in (("ceiling", "pread ceiling (read only)", "k--"),

@@ -247,10 +247,12 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, KernelPaths,
                                     std::string(CpuLevelName(std::get<1>(info.param)));
                          });
 
-// RC5 at every round count on every level: the vector lanes, the four-way
-// scalar path and the single blocks all take part in a run of 95 blocks
-// (64 + 16 + 8 + 4 + 3). Crypto++ takes 1 round at least; the portable
-// level, checked against it for the others, is the reference for 0.
+// RC5 at every round count on every level: a run of 511 blocks gives every
+// group the kernels form (up to 16 vectors of 16 blocks, which AVX-512
+// encryption takes from 13 rounds on, and the halves down to one vector),
+// the narrower levels' vectors, the four-way scalar path and the single
+// blocks. Crypto++ takes 1 round at least; the portable level, checked
+// against it for the others, is the reference for 0.
 class Rc5Rounds : public ::testing::TestWithParam<TCpuLevel> {
 protected:
     AtLevel level;
@@ -258,7 +260,7 @@ protected:
 
 TEST_P(Rc5Rounds, EveryRoundCountOnEveryPath) {
     if (!level.Force(GetParam())) GTEST_SKIP() << Skipped(GetParam());
-    const Bytes plain = Plain(8 * 95, 5);
+    const Bytes plain = Plain(8 * 511, 5);
     for (unsigned rounds = 0; rounds < 256; ++rounds) {
         for (const TCipherMode mode : {ECBMode, CBCMode}) {
             SCOPED_TRACE(std::string(ModeNames[mode]) + ", rounds " + std::to_string(rounds));

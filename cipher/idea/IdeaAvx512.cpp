@@ -67,9 +67,9 @@ struct IdeaAvx512 : Avx512Lanes16 {
 
 // Eight vectors at a time (256 blocks), then halves of that: each round
 // waits on three multiplications in a row, and on Zen 5 (two cycles for an
-// addition, three for a product) eight groups side by side measured best,
-// four 15 % slower and sixteen 20 %. Thirty-two registers do not hold all
-// their words; the compiler keeps some on the stack.
+// addition, three for a product) eight groups side by side measured best;
+// four took 18 % longer, sixteen 27 %. Thirty-two registers do not hold
+// all their words, and the compiler keeps some on the stack.
 constexpr int Groups = 8;
 
 }  // namespace

@@ -46,14 +46,16 @@ inline typename V::T LaneAdd(typename V::T x, std::uint16_t key) {
     return V::Add(x, V::Set1(key));
 }
 
+// Mul in every lane by the subkey: V's own multiplication where it has one.
 template <class V>
 inline typename V::T KeyMul(typename V::T x, std::uint16_t key) {
     if constexpr (requires { V::Mul(x, key); }) return V::Mul(x, key);
     else return LaneMul<V>(x, key);
 }
 
-// The four words of V::Blocks blocks at p, one vector each: rows of two
-// blocks each, byte-swapped, through the unpacks.
+// The four words of V::Blocks blocks at p, one vector each: V's own way in
+// where it has one, else rows of two blocks each, byte-swapped, through the
+// unpacks.
 template <class V>
 inline void LoadWords(const std::uint8_t* p, typename V::T& x1, typename V::T& x2, typename V::T& x3,
                       typename V::T& x4) {
@@ -74,7 +76,8 @@ inline void LoadWords(const std::uint8_t* p, typename V::T& x1, typename V::T& x
     }
 }
 
-// The way back: the words y1 to y4 of V::Blocks blocks to their bytes at p.
+// The way back, from the words y1 to y4 of V::Blocks blocks to their bytes
+// at p.
 template <class V>
 inline void StoreWords(std::uint8_t* p, typename V::T y1, typename V::T y2, typename V::T y3, typename V::T y4) {
     using T = typename V::T;

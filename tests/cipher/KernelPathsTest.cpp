@@ -4,8 +4,8 @@
 // three chunks of 4096 bytes, cut as the file pass cuts them; and through
 // the file pass itself, with sources longer than the pipeline's segments,
 // so that every kernel also gets runs of many batches with odd ends. RC5
-// is checked at every round count. Each level the processor has is forced
-// in turn; a level it lacks is skipped.
+// is checked at every round count, IDEA under keys with subkeys of 0. Each
+// level the processor has is forced in turn; a level it lacks is skipped.
 #include <gtest/gtest.h>
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1

@@ -231,6 +231,14 @@ TVerifyResult TWipeFile::Verify(unsigned percent) {
     // pages (all of them after the flush) leave it.
     ::posix_fadvise(fd_.Get(), 0, 0, POSIX_FADV_DONTNEED);
     direct_ = SetDirect(fd_.Get(), true);
+    // Writes go through the cache again however the read-back ends.
+    const struct TThroughCache {
+        TWipeFile& file;
+        ~TThroughCache() {
+            if (file.direct_) SetDirect(file.fd_.Get(), false);
+            file.direct_ = false;
+        }
+    } restore{*this};
 
     const auto expected = BlockBuffer(1);
     const auto actual = BlockBuffer(WriteBlocks);
@@ -249,8 +257,6 @@ TVerifyResult TWipeFile::Verify(unsigned percent) {
             CheckBlocks(first + chooser.Below(end - first), 1, expected.get(), actual.get(), result);
         }
     }
-    if (direct_) SetDirect(fd_.Get(), false);
-    direct_ = false;
     return result;
 }
 

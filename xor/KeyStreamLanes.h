@@ -5,9 +5,9 @@
 // of steps, whichever byte it is at. The kernel holds the states of a few
 // groups of bytes and moves them all on by such a number of bytes at once,
 // with one multiply-add of the same two constants each; no state waits on
-// another, and no table is read in the loop. The turns cover the groups but
-// their last part (Advance in xor/KeyStream.h); the keys of that part are
-// made and left unused, and the move's first bytes are the groups' next.
+// another, and no table is read in the loop. The moves fill the groups but
+// for a part of the last one (Advance in xor/KeyStream.h), whose keys are
+// made and not used: the next move starts there.
 //
 // A group has four vectors over 4 x Lanes bytes: lane j of vector v holds
 // byte 4j + v. The top bytes of the four states in lane j are then the keys
@@ -16,15 +16,15 @@
 // includes this header gives it the instructions it is compiled for, so
 // everything here has internal linkage.
 //
-// V is a 32-bit lane adapter of cipher/simd/ (its type T, Set1 and Add) with
-// more: the number of Lanes a T holds and the MaxGroups it may use, Plan
-// (the tables' Advance for its groups), Mul (the low 32 bits of each
-// product), Start(rows, at, first, v) (vector v of the group from byte
+// V is a 32-bit lane adapter of cipher/simd/ (its type T, Set1, Add and Xor)
+// with more: the number of Lanes a T holds and the MaxGroups it may use;
+// Plan (the tables' Advance for its groups); Mul (the low 32 bits of each
+// product); Start(rows, at, first, v), vector v of the group from byte
 // `first` of the run, from the lane rows of the run's rows of 32 bytes and
-// the states at their first bytes),
-// Lane(s, j) (the state in lane j), Keys (the keys of a group's four vectors, in
-// byte order), LoadBytes and StoreBytes (a vector of bytes, unaligned), and
-// XorFirst(data, keys, Mask(n)), which XORs only the first n bytes.
+// the states at their first bytes; Lane(s, j), the state in lane j; Keys,
+// the keys of a group's four vectors in byte order; LoadBytes and
+// StoreBytes, a vector of bytes, unaligned; and XorFirst(data, keys,
+// Mask(n)), which XORs only the first n bytes.
 #pragma once
 
 #include <cstddef>
@@ -77,8 +77,10 @@ std::size_t KeyStreamGroups(const TKeyStreamTables& tables, std::uint32_t& state
         V::StoreBytes(p + (Groups - 1) * Group, V::XorFirst(last, V::Keys(s + 4 * (Groups - 1)), mask));
         for (T& x : s) x = V::Add(V::Mul(x, mul), add);
     }
-    // The moves went whole turns, so the password index is where it was;
-    // the states cover more bytes than are left, the last turns' own.
+    // The moves were whole turns, so the password index is where it was.
+    // What is left is shorter than the groups, whose states are those of its
+    // bytes: it goes through a buffer, so that nothing past `count` is
+    // touched.
     const std::size_t rest = count - done;
     if (rest > 0) {
         alignas(64) std::uint8_t tail[Groups * Group] = {};

@@ -148,7 +148,7 @@ std::string Skipped(TCpuLevel level) {
            "; detected: " + std::string(CpuLevelName(DetectedCpuLevel()));
 }
 
-constexpr TCpuLevel Levels[] = {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512};
+constexpr auto& Levels = CpuLevels;
 const char* const ModeNames[] = {"ECB", "CBC", "CFB"};
 
 class KernelPaths : public ::testing::TestWithParam<std::tuple<Component, TCpuLevel>> {

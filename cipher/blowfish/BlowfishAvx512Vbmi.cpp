@@ -44,6 +44,7 @@ constexpr TLaneSwap<D> LaneSwap = MakeLaneSwap<D>();
 template <int D>
 [[gnu::always_inline]] inline void TransposeStep(__m512i (&v)[8]) {
     const __m512i lower = _mm512_loadu_si512(LaneSwap<D>.lower), upper = _mm512_loadu_si512(LaneSwap<D>.upper);
+#pragma GCC unroll 8
     for (int m = 0; m < 8; ++m) {
         if (m & D) continue;
         const __m512i a = v[m], b = v[m + D];
@@ -80,8 +81,10 @@ struct BlowfishBytePlanes {
         // Eight registers of eight blocks each into the eight byte planes
         // of the 64 blocks: v[j] holds byte j of every block, block i at
         // lane i.
+#pragma GCC unroll 8
         for (int m = 0; m < 8; ++m) v[m] = ByteGroups(_mm512_loadu_si512(p + 64 * m));
         TransposeLanes(v);
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
             l.b[j] = v[j];
             r.b[j] = v[4 + j];
@@ -89,37 +92,39 @@ struct BlowfishBytePlanes {
     }
     static void Store(std::uint8_t* p, const T& l, const T& r) {
         __m512i v[8];
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
             v[j] = l.b[j];
             v[4 + j] = r.b[j];
         }
         TransposeLanes(v);
+#pragma GCC unroll 8
         for (int m = 0; m < 8; ++m) _mm512_storeu_si512(p + 64 * m, ByteGroups(v[m]));
     }
     static T Key(std::uint32_t w) {
         T k;
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) k.b[j] = _mm512_set1_epi8(static_cast<char>(w >> (24 - 8 * j)));
         return k;
     }
     static T Xor(const T& a, const T& b) {
         T x;
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) x.b[j] = _mm512_xor_si512(a.b[j], b.b[j]);
         return x;
     }
-    // A 32-bit addition from the least significant plane up: a plane's sum
-    // wraps where it is below an addend, and the carry it takes in wraps it
-    // once more where that makes it 0.
+    // A 32-bit addition from the least significant plane up. The carry out
+    // of a plane is the top bit of (a & b) | ((a | b) & ~sum), whatever
+    // carry went in.
     static T Add(const T& a, const T& b) {
         const __m512i one = _mm512_set1_epi8(1);
         T s;
-        s.b[3] = _mm512_add_epi8(a.b[3], b.b[3]);
-        __mmask64 carry = _mm512_cmplt_epu8_mask(s.b[3], a.b[3]);
-        for (int j = 2; j >= 0; --j) {
+        __mmask64 carry = 0;
+#pragma GCC unroll 4
+        for (int j = 3; j >= 0; --j) {
             const __m512i t = _mm512_add_epi8(a.b[j], b.b[j]);
-            s.b[j] = _mm512_mask_add_epi8(t, carry, t, one);
-            if (j == 0) break;
-            carry = _kor_mask64(_mm512_cmplt_epu8_mask(t, a.b[j]),
-                                _mm512_mask_cmpeq_epi8_mask(carry, s.b[j], _mm512_setzero_si512()));
+            s.b[j] = j == 3 ? t : _mm512_mask_add_epi8(t, carry, t, one);
+            if (j > 0) carry = _mm512_movepi8_mask(_mm512_ternarylogic_epi32(a.b[j], b.b[j], s.b[j], 0xd4));
         }
         return s;
     }
@@ -131,6 +136,7 @@ struct BlowfishBytePlanes {
         const __m512i index = x.b[N];
         const __mmask64 high = _mm512_movepi8_mask(index);
         T out;
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
             const std::uint8_t* plane = s[N][j];
             const __m512i lo = _mm512_permutex2var_epi8(_mm512_load_si512(plane), index, _mm512_load_si512(plane + 64));
@@ -142,18 +148,26 @@ struct BlowfishBytePlanes {
     }
 };
 
-constexpr std::size_t Groups = 1;
+// Four groups of 64 blocks keep enough independent lookups in flight; a
+// run's last groups go one at a time.
+constexpr std::size_t Groups = 4;
+
+template <bool Encipher>
+std::size_t Run(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishPlanes planes) {
+    const std::size_t i = BlowfishRun<BlowfishBytePlanes, Groups, Encipher>(data, count, p, planes);
+    return i + BlowfishRun<BlowfishBytePlanes, 1, Encipher>(data + 8 * i, count - i, p, planes);
+}
 
 }  // namespace
 
 std::size_t BlowfishEncipherAvx512Vbmi(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
                                        TBlowfishBoxes, TBlowfishPlanes planes) {
-    return BlowfishRun<BlowfishBytePlanes, Groups, true>(data, count, p, planes);
+    return Run<true>(data, count, p, planes);
 }
 
 std::size_t BlowfishDecipherAvx512Vbmi(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
                                        TBlowfishBoxes, TBlowfishPlanes planes) {
-    return BlowfishRun<BlowfishBytePlanes, Groups, false>(data, count, p, planes);
+    return Run<false>(data, count, p, planes);
 }
 
 }  // namespace morvane

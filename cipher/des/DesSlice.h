@@ -7,8 +7,10 @@
 // cipher/des/DesSboxes.h, and a round key bit is an all-ones or all-zeros
 // mask XORed into a word. The kernel is written once over a lane type V
 // (std::uint64_t, or a GCC vector of 64-bit lanes, one 64-block group per
-// lane); each translation unit that includes this header compiles it for
-// its own instruction set, so everything here has internal linkage.
+// lane) and over the S-box circuits Boxes, DesGateBoxes (cipher/des/
+// DesSboxes.h) unless a level has better ones for its instructions; each
+// translation unit that includes this header compiles it for its own
+// instruction set, so everything here has internal linkage.
 #pragma once
 
 #include <cstddef>
@@ -77,35 +79,27 @@ template <class V>
 
 // S-box Box+1 of a round: its six inputs are the bits of R that E selects,
 // with the round key's bits, and its outputs go into L where P puts them.
-template <int Box, class V>
+template <int Box, class Boxes, class V>
 [[gnu::always_inline]] inline void RoundBox(V* l, const V* r, const std::uint64_t* k) {
     constexpr const std::uint8_t* e = des::E + 6 * Box;
     const std::uint64_t* kb = k + 6 * Box;
     const V a1 = r[e[0] - 1] ^ kb[0], a2 = r[e[1] - 1] ^ kb[1], a3 = r[e[2] - 1] ^ kb[2];
     const V a4 = r[e[3] - 1] ^ kb[3], a5 = r[e[4] - 1] ^ kb[4], a6 = r[e[5] - 1] ^ kb[5];
     constexpr const std::uint8_t* to = PInverse.to + 4 * Box;
-    V &o1 = l[to[0]], &o2 = l[to[1]], &o3 = l[to[2]], &o4 = l[to[3]];
-    if constexpr (Box == 0) S1(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 1) S2(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 2) S3(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 3) S4(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 4) S5(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 5) S6(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 6) S7(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 7) S8(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+    Boxes::template Apply<Box>(a1, a2, a3, a4, a5, a6, l[to[0]], l[to[1]], l[to[2]], l[to[3]]);
 }
 
 // L ^= f(R, K) for the 48 key masks at k.
-template <class V>
+template <class Boxes, class V>
 [[gnu::always_inline]] inline void SliceRound(V* l, const V* r, const std::uint64_t* k) {
-    RoundBox<0>(l, r, k);
-    RoundBox<1>(l, r, k);
-    RoundBox<2>(l, r, k);
-    RoundBox<3>(l, r, k);
-    RoundBox<4>(l, r, k);
-    RoundBox<5>(l, r, k);
-    RoundBox<6>(l, r, k);
-    RoundBox<7>(l, r, k);
+    RoundBox<0, Boxes>(l, r, k);
+    RoundBox<1, Boxes>(l, r, k);
+    RoundBox<2, Boxes>(l, r, k);
+    RoundBox<3, Boxes>(l, r, k);
+    RoundBox<4, Boxes>(l, r, k);
+    RoundBox<5, Boxes>(l, r, k);
+    RoundBox<6, Boxes>(l, r, k);
+    RoundBox<7, Boxes>(l, r, k);
 }
 
 // The moves between the transposed words and the halves. in[b]: where word
@@ -132,7 +126,7 @@ constexpr TSlotMaps SlotMaps = MakeSlotMaps();
 // SliceBlocks<V> blocks at data in place. Row i of the batch is the
 // sizeof(V) bytes from sizeof(V) * i on; with n lanes, lane q of it is block
 // n * i + q, and each lane is transposed on its own.
-template <class V, bool Decrypt>
+template <class V, class Boxes, bool Decrypt>
 inline void SliceBatch(std::uint8_t* data, const TDesSliceKeys& keys) {
     constexpr std::size_t rowBytes = sizeof(V);
     V w[64];
@@ -159,8 +153,8 @@ inline void SliceBatch(std::uint8_t* data, const TDesSliceKeys& keys) {
     V* const l = lr;
     V* const r = lr + 32;
     for (int round = 0; round < 16; round += 2) {
-        SliceRound(l, r, keys[Decrypt ? 15 - round : round]);
-        SliceRound(r, l, keys[Decrypt ? 14 - round : round + 1]);
+        SliceRound<Boxes>(l, r, keys[Decrypt ? 15 - round : round]);
+        SliceRound<Boxes>(r, l, keys[Decrypt ? 14 - round : round + 1]);
     }
 
 #pragma GCC unroll 8
@@ -184,10 +178,10 @@ inline void SliceBatch(std::uint8_t* data, const TDesSliceKeys& keys) {
 }
 
 // `batches` whole batches from data on.
-template <class V>
+template <class V, class Boxes = DesGateBoxes>
 inline void SliceRun(std::uint8_t* data, std::size_t batches, const TDesSliceKeys& keys, bool decrypt) {
     for (std::size_t i = 0; i < batches; ++i, data += 8 * SliceBlocks<V>)
-        decrypt ? SliceBatch<V, true>(data, keys) : SliceBatch<V, false>(data, keys);
+        decrypt ? SliceBatch<V, Boxes, true>(data, keys) : SliceBatch<V, Boxes, false>(data, keys);
 }
 
 }  // namespace

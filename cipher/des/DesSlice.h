@@ -17,6 +17,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__AVX512BW__)
+#include <immintrin.h>
+
+#include <bit>
+#endif
+
 #include "cipher/des/DesDispatch.h"
 #include "cipher/des/DesSboxes.h"
 #include "cipher/des/DesStandard.h"
@@ -63,11 +69,64 @@ template <int Shift, std::uint64_t Mask, int Apart, class V>
     }
 }
 
+#if defined(__AVX512BW__)
+// A byte step on 512-bit lanes as two byte shuffles a pair, each merging
+// into one register the bytes the other gives it: the upper half of each
+// 2 * Shift-bit unit of v[i] takes the lower half of v[i + Apart]'s, which
+// takes the upper half of v[i]'s. (The shifts and masks cost five
+// instructions a pair, two of them shifts, which run at the shuffles' rate.)
+template <int Shift>
+struct TByteSwap {
+    std::uint64_t upper;          // a bit per byte: in the upper half of its unit
+    alignas(64) char down[64];    // for an upper byte, the byte Shift bits below it
+    alignas(64) char up[64];      // for a lower byte, the byte Shift bits above it
+};
+
+template <int Shift>
+constexpr TByteSwap<Shift> MakeByteSwap() {
+    constexpr int apart = Shift / 8;
+    TByteSwap<Shift> m{};
+    for (int p = 0; p < 64; ++p) {
+        const bool upper = p % (2 * apart) >= apart;
+        if (upper) m.upper |= std::uint64_t{1} << p;
+        // vpshufb indexes within each 16-byte lane
+        m.down[p] = static_cast<char>(p % 16 - (upper ? apart : 0));
+        m.up[p] = static_cast<char>(p % 16 + (upper ? 0 : apart));
+    }
+    return m;
+}
+
+template <int Shift>
+constexpr TByteSwap<Shift> ByteSwap = MakeByteSwap<Shift>();
+
+template <int Shift, int Apart, class V>
+[[gnu::always_inline]] inline void ShuffleStep(V (&v)[8]) {
+    const __m512i down = _mm512_load_si512(ByteSwap<Shift>.down), up = _mm512_load_si512(ByteSwap<Shift>.up);
+    const __mmask64 upper = ByteSwap<Shift>.upper;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        if (i & Apart) continue;
+        const __m512i a = std::bit_cast<__m512i>(v[i]), b = std::bit_cast<__m512i>(v[i + Apart]);
+        v[i] = std::bit_cast<V>(_mm512_mask_shuffle_epi8(a, upper, b, down));
+        v[i + Apart] = std::bit_cast<V>(_mm512_mask_shuffle_epi8(b, ~upper, a, up));
+    }
+}
+#endif
+
 template <class V>
 [[gnu::always_inline]] inline void TransposeBytes(V (&v)[8]) {
-    TransposeStep<32, 0x00000000ffffffffull, 4>(v);
-    TransposeStep<16, 0x0000ffff0000ffffull, 2>(v);
-    TransposeStep<8, 0x00ff00ff00ff00ffull, 1>(v);
+#if defined(__AVX512BW__)
+    if constexpr (sizeof(V) == 64) {
+        ShuffleStep<32, 4>(v);
+        ShuffleStep<16, 2>(v);
+        ShuffleStep<8, 1>(v);
+    } else
+#endif
+    {
+        TransposeStep<32, 0x00000000ffffffffull, 4>(v);
+        TransposeStep<16, 0x0000ffff0000ffffull, 2>(v);
+        TransposeStep<8, 0x00ff00ff00ff00ffull, 1>(v);
+    }
 }
 
 template <class V>

@@ -6,8 +6,10 @@
 #include <cerrno>
 
 #include "cli/Complain.h"
+#include "cli/Notes.h"
 #include "cli/Password.h"
 #include "cli/Progress.h"
+#include "cli/Streams.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FullIo.h"
@@ -39,6 +41,9 @@ public:
     void Wipe(const std::string& path) override { WipeFile(path, 100); }
 };
 
+// OUTPUT is a file that --force alone replaces.
+Exception OutputExists(const Options& o) { return Exception(o.output + " exists; use --force to replace it"); }
+
 // Refusals that need no password: a directory, and an existing OUTPUT file
 // without --force. The same file as SOURCE is left to the components, which
 // refuse it in their own words. Nothing is touched.
@@ -49,7 +54,7 @@ void CheckFiles(const Options& o) {
         throw EFileRefused(o.source, "is a directory");
     if (o.output == StandardStream || ::stat(o.output.c_str(), &st) != 0) return;
     if (S_ISDIR(st.st_mode)) throw EFileRefused(o.output, "is a directory; name a file as OUTPUT");
-    if (S_ISREG(st.st_mode) && !o.force) throw Exception(o.output + " exists; use --force to replace it");
+    if (S_ISREG(st.st_mode) && !o.force) throw OutputExists(o);
 }
 
 // Standard output as the forward pass's output: whole writes, no temporary
@@ -72,9 +77,9 @@ void AnnounceIVector(const std::string& iv) {
 void RunEncryptDecrypt(const Options& o) {
     const bool encrypt = o.command == Command::Encrypt;
     const bool toStandardOutput = o.output == StandardStream;
-    if (toStandardOutput && encrypt && ::isatty(STDOUT_FILENO) == 1)
-        throw Exception("refusing to write encrypted data to a terminal; name an OUTPUT or redirect");
+    CheckStreams(o);
     CheckFiles(o);
+    NoteIVector(o);
 
     TJobSettings settings;
     settings.Mode = o.mode;
@@ -83,6 +88,7 @@ void RunEncryptDecrypt(const Options& o) {
     settings.Level = o.level.value_or(slLow);
     settings.Threads = o.threads;
     settings.ReadOnlySource = true;  // read-only files, pipes and process substitution are sources too
+    settings.ReplaceOutput = o.force;
     settings.Key = ReadPassword(o);
     if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
 
@@ -91,10 +97,15 @@ void RunEncryptDecrypt(const Options& o) {
     const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
     TFileJob job(*o.cipher, encrypt, source, toStandardOutput ? std::string() : o.output, settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
+    job.SourceHandle = SourceDescriptor(o);
     job.WipeSource = o.wipe;
     job.Wiper = &wiper;
     job.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
-    job.Run();
+    try {
+        job.Run();
+    } catch (const EOutputExistsError&) {
+        throw OutputExists(o);  // it appeared while the output was written
+    }
 }
 
 bool RunWipe(const Options& o) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/Signals.h"
+
 namespace morvane::cli {
 
 namespace {
@@ -45,10 +47,12 @@ void TProgressLine::Update(std::uint64_t done, std::uint64_t total) {
     }
     Put(std::string(text) + "\033[K");
     drawn_ = true;
+    NoteProgressLine(true);
 }
 
 void TProgressLine::Clear() {
     if (!drawn_) return;
+    NoteProgressLine(false);
     Put("\r\033[K");
     drawn_ = false;
 }

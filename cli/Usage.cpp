@@ -21,10 +21,11 @@ windows do. The output has no header: block ciphers add up to 7 zero bytes
 to the last block in ECB and CBC, and decryption keeps them. OUTPUT appears
 only when it is complete.
 
-SOURCE - reads standard input; OUTPUT - writes standard output (encrypted
-data is never written to a terminal). Without OUTPUT, encrypt writes SOURCE
-plus the cipher's extension and decrypt removes it. An existing OUTPUT file
-is replaced only with --force.
+SOURCE - reads standard input from where it stands; OUTPUT - writes standard
+output (encrypted data is never written to a terminal). Without OUTPUT,
+encrypt writes SOURCE plus the cipher's extension and decrypt removes it. An
+existing OUTPUT file, or one that appears during the run, is replaced only
+with --force.
 
 Options:
   -c, --cipher NAME         one of the ciphers below
@@ -41,7 +42,8 @@ Options:
                             descriptor N. Without either, the password is
                             asked at the terminal (twice when encrypting); it
                             is never an argument
-  -f, --force               replace an existing OUTPUT file
+  -f, --force               replace an existing OUTPUT file, or write over a
+                            block device
   -q, --quiet               no notes and no progress line
       --wipe                after success, once OUTPUT reads back to SOURCE,
                             destroy SOURCE with the wiper
@@ -58,7 +60,8 @@ Exit status:
   0      done
   1      the operation failed; an existing OUTPUT is as it was
   2      the command line was not understood
-  128+N  ended by signal N; nothing is left behind
+  128+N  ended by signal N (the signal ends it, as the shell shows); nothing
+         is left behind
 
 Example:
   morvane-cli encrypt -c blowfish -m cbc plan.txt plan.bf

@@ -160,13 +160,13 @@ std::size_t Run(std::uint8_t* data, std::size_t count, const std::uint32_t* p, T
 
 }  // namespace
 
-std::size_t BlowfishEncipherAvx512Vbmi(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
-                                       TBlowfishBoxes, TBlowfishPlanes planes) {
+std::size_t BlowfishEncipherAvx512Vbmi(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes,
+                                       TBlowfishPlanes planes) {
     return Run<true>(data, count, p, planes);
 }
 
-std::size_t BlowfishDecipherAvx512Vbmi(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
-                                       TBlowfishBoxes, TBlowfishPlanes planes) {
+std::size_t BlowfishDecipherAvx512Vbmi(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes,
+                                       TBlowfishPlanes planes) {
     return Run<false>(data, count, p, planes);
 }
 

@@ -32,8 +32,8 @@ template <std::uint8_t Imm, class V>
 [[gnu::always_inline]] inline V Ternary(V a, V b, V c) {
 #if defined(__AVX512F__)
     if constexpr (sizeof(V) == 64) {
-        return std::bit_cast<V>(
-            _mm512_ternarylogic_epi64(std::bit_cast<__m512i>(a), std::bit_cast<__m512i>(b), std::bit_cast<__m512i>(c), Imm));
+        return std::bit_cast<V>(_mm512_ternarylogic_epi64(std::bit_cast<__m512i>(a), std::bit_cast<__m512i>(b),
+                                                          std::bit_cast<__m512i>(c), Imm));
     } else
 #endif
     {

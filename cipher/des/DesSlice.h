@@ -77,9 +77,9 @@ template <int Shift, std::uint64_t Mask, int Apart, class V>
 // instructions a pair, two of them shifts, which run at the shuffles' rate.)
 template <int Shift>
 struct TByteSwap {
-    std::uint64_t upper;          // a bit per byte: in the upper half of its unit
-    alignas(64) char down[64];    // for an upper byte, the byte Shift bits below it
-    alignas(64) char up[64];      // for a lower byte, the byte Shift bits above it
+    std::uint64_t upper;        // a bit per byte: in the upper half of its unit
+    alignas(64) char down[64];  // for an upper byte, the byte Shift bits below it
+    alignas(64) char up[64];    // for a lower byte, the byte Shift bits above it
 };
 
 template <int Shift>

@@ -68,7 +68,8 @@ TEST(CpuLevel, TheDetectedLevelIsTheHighestTheKernelReports) {
 TEST(CpuLevel, TheEnvironmentNamesALevelOrNothing) {
     EXPECT_EQ(RequestedCpuLevel(nullptr), std::nullopt) << "unset";
     EXPECT_EQ(RequestedCpuLevel(""), std::nullopt) << "empty";
-    for (const TCpuLevel level : CpuLevels) EXPECT_EQ(RequestedCpuLevel(std::string(CpuLevelName(level)).c_str()), level);
+    for (const TCpuLevel level : CpuLevels)
+        EXPECT_EQ(RequestedCpuLevel(std::string(CpuLevelName(level)).c_str()), level);
 }
 
 TEST(CpuLevel, AnyOtherValueIsRefusedWithTheAcceptedNames) {
@@ -77,8 +78,9 @@ TEST(CpuLevel, AnyOtherValueIsRefusedWithTheAcceptedNames) {
             RequestedCpuLevel(value);
             ADD_FAILURE() << value << " was taken";
         } catch (const ECryptoError& e) {
-            EXPECT_EQ(e.Message(), "MORVANE_CPU_LEVEL is \"" + std::string(value) +
-                                       "\", which names no kernel level; it takes portable, avx2, avx512 or avx512vbmi");
+            EXPECT_EQ(e.Message(),
+                      "MORVANE_CPU_LEVEL is \"" + std::string(value) +
+                          "\", which names no kernel level; it takes portable, avx2, avx512 or avx512vbmi");
         }
     }
 }

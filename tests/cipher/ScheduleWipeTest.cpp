@@ -93,7 +93,8 @@ TEST(ScheduleWipe, Blowfish) {
     Bytes planes;
     for (int box = 0; box < 4; ++box)
         for (int j = 0; j < 4; ++j)
-            for (int x = 0; x < 256; ++x) planes.push_back(static_cast<std::uint8_t>(k.S[256 * box + x] >> (24 - 8 * j)));
+            for (int x = 0; x < 256; ++x)
+                planes.push_back(static_cast<std::uint8_t>(k.S[256 * box + x] >> (24 - 8 * j)));
     const Buffer b = KeyAndDestroy<TBlowFish>();
     ExpectWiped(b, AsBytes(words, std::size(words)));
     ExpectWiped(b, planes);

@@ -1,8 +1,6 @@
 // TBlowFish in memory on one core: ECB in both directions at each CPU level
 // (AVX-512 without VBMI runs the AVX2 level's kernel), and CBC decryption,
 // which goes through the same kernels, at the running level.
-#include <optional>
-
 #include "BenchSupport.h"
 #include "cipher/CpuLevel.h"
 #include "cipher/blowfish/Blowfish.h"
@@ -10,13 +8,8 @@
 using morvane::TCpuLevel;
 
 static void BM_Blowfish_ECB(benchmark::State& state, TCpuLevel level, bool encrypt) {
-    if (!morvane::ForceCpuLevel(level)) {
-        state.SkipWithError("this processor lacks the level");
-        return;
-    }
     morvane::TBlowFish blowfish;
-    morvane::bench::CipherBuffer(state, blowfish, "password12345678", morvane::ECBMode, encrypt);
-    morvane::ForceCpuLevel(std::nullopt);
+    morvane::bench::CipherBufferAt(state, level, blowfish, "password12345678", morvane::ECBMode, encrypt);
 }
 BENCHMARK_CAPTURE(BM_Blowfish_ECB, portable_encrypt, TCpuLevel::Portable, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Blowfish_ECB, avx2_encrypt, TCpuLevel::Avx2, true)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,6 @@
 // TDES in memory on one core: ECB in both directions at each CPU level
 // (the bitsliced kernels), the serial CBC and CFB encryption (the table
 // rounds), and CBC and CFB decryption at the running level (bitsliced).
-#include <optional>
-
 #include "BenchSupport.h"
 #include "cipher/CpuLevel.h"
 #include "cipher/des/Des.h"
@@ -10,13 +8,8 @@
 using morvane::TCpuLevel;
 
 static void BM_DES_ECB(benchmark::State& state, TCpuLevel level, bool encrypt) {
-    if (!morvane::ForceCpuLevel(level)) {
-        state.SkipWithError("this processor lacks the level");
-        return;
-    }
     morvane::TDES des;
-    morvane::bench::CipherBuffer(state, des, "password", morvane::ECBMode, encrypt);
-    morvane::ForceCpuLevel(std::nullopt);
+    morvane::bench::CipherBufferAt(state, level, des, "password", morvane::ECBMode, encrypt);
 }
 BENCHMARK_CAPTURE(BM_DES_ECB, portable_encrypt, TCpuLevel::Portable, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DES_ECB, portable_decrypt, TCpuLevel::Portable, false)->Unit(benchmark::kMillisecond);

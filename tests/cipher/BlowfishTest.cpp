@@ -5,7 +5,6 @@
 // over files longer than a pipeline segment under several keys.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -18,7 +17,7 @@
 #include <crypto++/blowfish.h>
 
 #include "ByteArray.h"
-#include "cipher/CpuLevel.h"
+#include "Levels.h"
 #include "cipher/blowfish/Blowfish.h"
 #include "support/TempDir.h"
 
@@ -143,15 +142,8 @@ Bytes OpenSslPass(TCipherMode mode, const Bytes& key, Bytes data, const std::str
     return out;
 }
 
-class BlowfishLevel : public ::testing::TestWithParam<TCpuLevel> {
+class BlowfishLevel : public LevelTest {
 protected:
-    void SetUp() override {
-        if (!ForceCpuLevel(GetParam()))
-            GTEST_SKIP() << "this processor runs " << CpuLevelName(DetectedCpuLevel()) << " at most, not "
-                         << CpuLevelName(GetParam());
-    }
-    void TearDown() override { ForceCpuLevel(std::nullopt); }
-
     // A file pass of `in` into `out` on one thread: the kernels get whole
     // segments of the pipeline and the odd end.
     Bytes Pass(TBlowFish& c, TCipherMode mode, const Bytes& key, bool encrypt, const std::string& in,
@@ -204,8 +196,7 @@ TEST_P(BlowfishLevel, UnkeyedTablesGiveThePortableBytes) {
     EXPECT_EQ(here, unkeyed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, BlowfishLevel, ::testing::ValuesIn(CpuLevels),
-                         [](const auto& info) { return std::string(CpuLevelName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Levels, BlowfishLevel, ::testing::ValuesIn(CpuLevels), LevelName);
 
 }  // namespace
 }  // namespace morvane::test

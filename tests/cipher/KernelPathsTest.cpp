@@ -19,13 +19,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "ByteArray.h"
 #include "Components.h"
+#include "Levels.h"
 #include "cipher/CpuLevel.h"
 #include "cipher/Registry.h"
 #include "cipher/rc5/Rc5.h"
@@ -133,19 +133,6 @@ Oracle OracleFor(const TCipherInfo& cipher) {
         };
     if (name == "rc4") return [](TCipherMode, bool, const Bytes& d) { return CryptoppRc4(d); };
     return nullptr;
-}
-
-// Holds the kernels at one level for a test, and lets them go afterwards.
-class AtLevel {
-public:
-    // False (and nothing forced) where the processor lacks the level.
-    bool Force(TCpuLevel level) { return ForceCpuLevel(level); }
-    ~AtLevel() { ForceCpuLevel(std::nullopt); }
-};
-
-std::string Skipped(TCpuLevel level) {
-    return "this processor (or its operating system) lacks " + std::string(CpuLevelName(level)) +
-           "; detected: " + std::string(CpuLevelName(DetectedCpuLevel()));
 }
 
 constexpr auto& Levels = CpuLevels;
@@ -279,8 +266,7 @@ TEST_P(Rc5Rounds, EveryRoundCountOnEveryPath) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Rc5Rounds, ::testing::ValuesIn(Levels),
-                         [](const auto& info) { return std::string(CpuLevelName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Levels, Rc5Rounds, ::testing::ValuesIn(Levels), LevelName);
 
 }  // namespace
 }  // namespace morvane::test

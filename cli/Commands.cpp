@@ -6,10 +6,12 @@
 #include <cerrno>
 
 #include "cli/Complain.h"
+#include "cli/Identify.h"
 #include "cli/Notes.h"
 #include "cli/Password.h"
 #include "cli/Progress.h"
 #include "cli/Streams.h"
+#include "cli/Verdict.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FullIo.h"
@@ -92,10 +94,12 @@ void RunEncryptDecrypt(const Options& o) {
     settings.Key = ReadPassword(o);
     if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
 
+    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
+    const TCipherInfo& cipher = o.autoCipher ? ChooseCandidate(o, source, settings) : *o.cipher;
+
     TDirectWiper wiper;
     TProgressLine progress(!o.quiet);
-    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
-    TFileJob job(*o.cipher, encrypt, source, toStandardOutput ? std::string() : o.output, settings);
+    TFileJob job(cipher, encrypt, source, toStandardOutput ? std::string() : o.output, settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
     job.SourceHandle = SourceDescriptor(o);
     job.WipeSource = o.wipe;
@@ -106,6 +110,8 @@ void RunEncryptDecrypt(const Options& o) {
     } catch (const EOutputExistsError&) {
         throw OutputExists(o);  // it appeared while the output was written
     }
+    progress.Clear();
+    if (job.Verdict() && !o.quiet) NoteVerdict(*job.Verdict(), o.output);
 }
 
 bool RunWipe(const Options& o) {

@@ -10,6 +10,7 @@ constexpr const char* Usage = R"(Usage:
   morvane-cli encrypt|decrypt -c NAME [-m ecb|cbc|cfb] [--iv TEXT] [-r N] [-l LEVEL]
               [--password-file FILE | --password-fd N] [-f] [-q] [--wipe] [--threads N]
               SOURCE [OUTPUT]
+  morvane-cli identify [--password-file FILE | --password-fd N] [--json] [--all-rounds] FILE
   morvane-cli wipe [-q] FILE...
   morvane-cli -h | --help
   morvane-cli -V | --version
@@ -27,8 +28,16 @@ encrypt writes SOURCE plus the cipher's extension and decrypt removes it. An
 existing OUTPUT file, or one that appears during the run, is replaced only
 with --force.
 
+Every decryption judges its output: a note says what it looks like ("looks
+like: POSIX tar archive"), or that it looks like random data, as a wrong
+password, mode, IV or rounds give. With --wipe, SOURCE is wiped only when
+the output is plausible.
+
 Options:
-  -c, --cipher NAME         one of the ciphers below
+  -c, --cipher NAME         one of the ciphers below; decrypt takes it from
+                            SOURCE's extension when it is left out, and
+                            "auto" tries them all (as identify does) and takes
+                            the one that fits
   -m, --mode MODE           ecb (default), cbc or cfb; block ciphers only
       --iv TEXT             the IV text for cbc and cfb; without it, encrypt
                             makes a random one of 8 letters and digits and
@@ -51,6 +60,11 @@ Options:
                             (default: every core this process may use)
   --                        ends the options
 
+  identify FILE             try every cipher, mode, common RC5 rounds
+                            (--all-rounds: 0 to 255) and XOR level on the
+                            first MiB of FILE with the password, and list the
+                            ones that give a plausible output, best first
+                            (--json: as JSON)
   wipe FILE...              destroy each FILE: overwrite, verify, rename,
                             remove; see raze --help for what that cannot reach
 )";

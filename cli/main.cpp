@@ -5,10 +5,11 @@
 
 #include "cli/Commands.h"
 #include "cli/Complain.h"
+#include "cli/Identify.h"
 #include "cli/Options.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "job/RandomOutput.h"
+#include "cli/Verdict.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/IoCodes.h"
 #include "wipe/Wipe.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
             case Command::Help: std::cout << HelpText(); return Done;
             case Command::Version: std::cout << "morvane-cli 2.0\n"; return Done;
             case Command::Wipe: return RunWipe(options) ? Done : Failed;
+            case Command::Identify: return RunIdentify(options) ? Done : Failed;
             case Command::Encrypt:
             case Command::Decrypt: RunEncryptDecrypt(options); return Done;
         }
@@ -67,10 +69,8 @@ int main(int argc, char** argv) {
         Complain(e.Path(), Describe(e));
     } catch (const EFileRefused& e) {
         Complain(e.Path(), e.Message());
-    } catch (const ERandomOutputError& e) {
-        Complain("", "not wiping " + e.Source() +
-                         ": the output looks like random data; the password may be wrong (wipe it with morvane-cli "
-                         "wipe if it is right)");
+    } catch (const EVerdictError& e) {
+        Complain("", WipeRefusal(e, options.output));
     } catch (const Exception& e) {
         // The components' and the job's own texts, about no single file.
         Complain("", e.Message());

@@ -11,7 +11,9 @@ packages=(
   qt6-wayland libwayland-dev weston
   xvfb dbus at-spi2-core python3-pyatspi
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
+  libmagic-dev libmagic1
   e2fsprogs util-linux coreutils bindfs python3
+  tar gzip xz-utils zstd sqlite3 groff-base
   desktop-file-utils appstream man-db bash-completion
   clang libclang-rt-14-dev
   clang-format clang-tidy shellcheck

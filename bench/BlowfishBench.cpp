@@ -42,8 +42,8 @@ static void BM_Blowfish_Kernel(benchmark::State& state, morvane::TBlowfishRun ru
     for (int n = 0; n < 4; ++n)
         for (int j = 0; j < 4; ++j)
             for (int i = 0; i < 256; ++i) planes[n][j][i] = static_cast<std::uint8_t>(s[n][i] >> (24 - 8 * j));
-    morvane::bench::KernelBuffer(state, level,
-                                 [&](std::uint8_t* data, std::size_t blocks) { return run(data, blocks, p, s, planes); });
+    morvane::bench::KernelBuffer(
+        state, level, [&](std::uint8_t* data, std::size_t blocks) { return run(data, blocks, p, s, planes); });
 }
 BENCHMARK_CAPTURE(BM_Blowfish_Kernel, portable_encrypt, morvane::BlowfishEncipherPortable, TCpuLevel::Portable);
 BENCHMARK_CAPTURE(BM_Blowfish_Kernel, avx2_encrypt, morvane::BlowfishEncipherAvx2, TCpuLevel::Avx2);

@@ -27,7 +27,17 @@
 namespace morvane {
 namespace {
 
-// f(a, b, c) for the truth table Imm, bit 4a + 2b + c of which is f there.
+// f(a, b, c) for the truth table Imm, bit 4a + 2b + c of which is f there,
+// spelt out as the OR of its minterms. Only the tests run it; out of line,
+// each gate is compiled once instead of in every round.
+template <std::uint8_t Imm, class V>
+[[gnu::noinline]] V TernarySpelt(V a, V b, V c) {
+    V f = a ^ a;
+    for (int i = 0; i < 8; ++i)
+        if (Imm >> i & 1) f |= (i & 4 ? a : ~a) & (i & 2 ? b : ~b) & (i & 1 ? c : ~c);
+    return f;
+}
+
 template <std::uint8_t Imm, class V>
 [[gnu::always_inline]] inline V Ternary(V a, V b, V c) {
 #if defined(__AVX512F__)
@@ -37,10 +47,7 @@ template <std::uint8_t Imm, class V>
     } else
 #endif
     {
-        V f = a ^ a;
-        for (int i = 0; i < 8; ++i)
-            if (Imm >> i & 1) f |= (i & 4 ? a : ~a) & (i & 2 ? b : ~b) & (i & 1 ? c : ~c);
-        return f;
+        return TernarySpelt<Imm>(a, b, c);
     }
 }
 

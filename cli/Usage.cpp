@@ -56,7 +56,8 @@ Options:
   -q, --quiet               no notes and no progress line
       --wipe                after success, once OUTPUT reads back to SOURCE,
                             destroy SOURCE with the wiper
-      --threads N           threads for ECB and the CBC/CFB decryptions
+      --threads N           threads of a pass, this one included, for ECB,
+                            the CBC/CFB decryptions and the XOR cipher
                             (default: every core this process may use)
   --                        ends the options
 

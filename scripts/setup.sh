@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Morvane needs on Debian 12, skipping
 # what is already there. With --package, also what scripts/package.sh,
-# scripts/check-package.sh and data/icons/render.sh need.
+# scripts/check-package.sh and data/icons/render.sh need; with --bench, what
+# the side-by-side scripts of bench/ and their plot need (CI needs neither).
 set -euo pipefail
 
 packages=(
@@ -18,9 +19,13 @@ packages=(
   clang libclang-rt-14-dev
   clang-format clang-tidy shellcheck
 )
-if [ "${1:-}" = --package ]; then
-  packages+=(dpkg-dev file lintian debootstrap librsvg2-bin)
-fi
+for option in "$@"; do
+  case $option in
+    --package) packages+=(dpkg-dev file lintian debootstrap librsvg2-bin) ;;
+    --bench) packages+=(hyperfine time python3-matplotlib) ;;
+    *) echo "setup.sh: unknown option $option (--package, --bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -83,8 +83,7 @@ TEST_P(XorKeyStreamTest, EqualsTheGeneratorSteppedOneValueAtATime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, XorKeyStreamTest,
-                         testing::Combine(testing::Values(slLow, slMedium, slHigh),
-                                          testing::Values(TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512)),
+                         testing::Combine(testing::Values(slLow, slMedium, slHigh), testing::ValuesIn(CpuLevels)),
                          LevelsName);
 
 // The tables and the states follow from the password: nothing of the stream
@@ -216,8 +215,7 @@ TEST_P(XorKeyStreamAtTest, ThreadsOnSegmentsOfOneStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, XorKeyStreamAtTest,
-                         testing::Combine(testing::Values(slLow, slMedium, slHigh),
-                                          testing::Values(TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512)),
+                         testing::Combine(testing::Values(slLow, slMedium, slHigh), testing::ValuesIn(CpuLevels)),
                          LevelsName);
 
 }  // namespace

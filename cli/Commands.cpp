@@ -45,6 +45,8 @@ public:
     void Wipe(const std::string& path) override { WipeFile(path, 100); }
 };
 
+}  // namespace
+
 // Refusals that need no password: a directory, and an existing OUTPUT file
 // without --force. The same file as SOURCE is left to the components, which
 // refuse it in their own words. Nothing is touched.
@@ -57,6 +59,8 @@ void CheckFiles(const Options& o) {
     if (S_ISDIR(st.st_mode)) throw EFileRefused(o.output, "is a directory; name a file as OUTPUT");
     if (S_ISREG(st.st_mode) && !o.force) throw Exception(o.output + " exists; use --force to replace it");
 }
+
+namespace {
 
 // Standard output as the forward pass's output: whole writes, no temporary
 // file (a pipe or a redirection takes the bytes as they come).
@@ -80,13 +84,7 @@ void AnnounceIVector(const std::string& iv) {
 
 }  // namespace
 
-void RunEncryptDecrypt(const Options& o) {
-    const bool encrypt = o.command == Command::Encrypt;
-    const bool toStandardOutput = o.output == StandardStream;
-    if (toStandardOutput && encrypt && ::isatty(STDOUT_FILENO) == 1)
-        throw Exception("refusing to write encrypted data to a terminal; name an OUTPUT or redirect");
-    CheckFiles(o);
-
+TJobSettings JobSettings(const Options& o) {
     TJobSettings settings;
     settings.Mode = ModeOf(o.mode);
     if (settings.Mode != ECBMode) settings.IVector = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
@@ -96,16 +94,29 @@ void RunEncryptDecrypt(const Options& o) {
     settings.ReadOnlySource = true;  // read-only files, pipes and process substitution are sources too
     settings.Key = ReadPassword(o);
     if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
+    return settings;
+}
 
+void RunJob(const Options& o, const TJobSettings& settings, const TJobProgress& progress) {
+    const bool toStandardOutput = o.output == StandardStream;
     TDirectWiper wiper;
-    TProgressLine progress(!o.quiet);
     const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
-    TFileJob job(*o.cipher, encrypt, source, toStandardOutput ? std::string() : o.output, settings);
+    TFileJob job(*o.cipher, o.command == Command::Encrypt, source, toStandardOutput ? std::string() : o.output,
+                 settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
     job.WipeSource = o.wipe;
     job.Wiper = &wiper;
-    job.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
+    job.OnProgress = progress;
     job.Run();
+}
+
+void RunEncryptDecrypt(const Options& o) {
+    if (o.output == StandardStream && o.command == Command::Encrypt && ::isatty(STDOUT_FILENO) == 1)
+        throw Exception("refusing to write encrypted data to a terminal; name an OUTPUT or redirect");
+    CheckFiles(o);
+    const TJobSettings settings = JobSettings(o);
+    TProgressLine progress(!o.quiet);
+    RunJob(o, settings, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
 }
 
 bool RunWipe(const Options& o) {

@@ -10,7 +10,7 @@ namespace morvane::cli {
 namespace {
 
 // Long options without a short form.
-enum : int { OptIv = 256, OptPasswordFile, OptPasswordFd, OptWipe, OptThreads };
+enum : int { OptIv = 256, OptPasswordFile, OptPasswordFd, OptWipe, OptThreads, OptRemoveFolders };
 
 // clang-format off
 const option LongOptions[] = {
@@ -25,6 +25,8 @@ const option LongOptions[] = {
     {"wipe",          no_argument,       nullptr, OptWipe},
     {"threads",       required_argument, nullptr, OptThreads},
     {"quiet",         no_argument,       nullptr, 'q'},
+    {"recursive",     no_argument,       nullptr, 'R'},
+    {"remove-folders", no_argument,      nullptr, OptRemoveFolders},
     {"help",          no_argument,       nullptr, 'h'},
     {"version",       no_argument,       nullptr, 'V'},
     {nullptr,         0,                 nullptr, 0},
@@ -32,7 +34,7 @@ const option LongOptions[] = {
 // clang-format on
 
 // The leading ':' makes a missing value come back as ':', for our own message.
-constexpr const char* ShortOptions = ":c:m:r:l:fqhV";
+constexpr const char* ShortOptions = ":c:m:r:l:fqRhV";
 
 int ParseNumber(const std::string& text, const std::string& option, int low, int high) {
     char* end = nullptr;
@@ -49,18 +51,41 @@ std::string Spelling(int c, int longIndex) {
     return std::string("-") + static_cast<char>(c);
 }
 
+// With -R every operand is a source, a file or a folder; each output takes
+// its default name, so neither standard stream has a place.
+void CheckRecursive(Options& o, const std::vector<std::string>& operands) {
+    if (operands.empty()) throw EUsageError("-R needs at least one file or folder");
+    for (const auto& name : operands)
+        if (name == StandardStream) throw EUsageError("-R takes files and folders, not standard input");
+    o.files = operands;
+}
+
+// "-r docs" is what a user of other tools types for a folder.
+void ParseRounds(Options& o, const std::string& value, const std::string& spelling) {
+    try {
+        o.rounds = ParseNumber(value, spelling, 0, 255);
+    } catch (const EUsageError& e) {
+        const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+        if (spelling != "-r" || number) throw;
+        throw EUsageError(e.Message() + "; did you mean -R (--recursive)?");
+    }
+}
+
 void Check(Options& o, const std::vector<std::string>& operands) {
     for (const auto& name : operands)
         if (name.empty()) throw EUsageError("an empty name names no file");
+    if (o.removeFolders && !(o.command == Command::Wipe && o.recursive))
+        throw EUsageError("--remove-folders goes with wipe -R only");
     if (o.command == Command::Wipe) {
         if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
         if (o.cipher || o.mode != "ecb" || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
             o.wipe || o.threads)
-            throw EUsageError("wipe takes no option but --quiet");
+            throw EUsageError("wipe takes no option but --quiet, -R and --remove-folders");
         o.files = operands;
         return;
     }
-    if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
+    if (o.recursive) CheckRecursive(o, operands);
+    else if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
     if (o.cipher == nullptr) throw EUsageError("--cipher is required");
     if (o.mode != "ecb" && o.mode != "cbc" && o.mode != "cfb") throw EUsageError("--mode is ecb, cbc or cfb");
     const bool block = o.cipher->Kind == TCipherKind::Block;
@@ -74,6 +99,7 @@ void Check(Options& o, const std::vector<std::string>& operands) {
         if (o.command == Command::Decrypt) throw EUsageError("decrypt in " + o.mode + " mode needs --iv");
         if (o.quiet) throw EUsageError("--quiet would hide the random IV: give --iv");
     }
+    if (o.recursive) return;
     o.source = operands[0];
     if (o.passwordFile && *o.passwordFile == StandardStream && o.source == StandardStream)
         throw EUsageError("standard input cannot hold both the password and SOURCE");
@@ -135,7 +161,7 @@ Options ParseOptions(int argc, char** argv) {
                 break;
             case 'm': o.mode = value; break;
             case OptIv: o.iv = value; break;
-            case 'r': o.rounds = ParseNumber(value, Spelling(c, longIndex), 0, 255); break;
+            case 'r': ParseRounds(o, value, Spelling(c, longIndex)); break;
             case 'l': o.level = value; break;
             case OptPasswordFile: o.passwordFile = value; break;
             case OptPasswordFd: o.passwordFd = ParseNumber(value, Spelling(c, longIndex), 0, 1 << 20); break;
@@ -145,6 +171,8 @@ Options ParseOptions(int argc, char** argv) {
                 o.threads = static_cast<unsigned>(ParseNumber(value, Spelling(c, longIndex), 1, 1024));
                 break;
             case 'q': o.quiet = true; break;
+            case 'R': o.recursive = true; break;
+            case OptRemoveFolders: o.removeFolders = true; break;
             case 'h': o.command = Command::Help; return o;
             case 'V': o.command = Command::Version; return o;
             case ':': {

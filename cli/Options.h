@@ -46,9 +46,11 @@ struct Options {
     bool force = false;
     bool wipe = false;
     bool quiet = false;
+    bool recursive = false;          // -R: every operand a file or a folder to walk
+    bool removeFolders = false;      // wipe -R: remove the folders it emptied
     std::string source;              // encrypt and decrypt
     std::string output;              // named or derived from SOURCE
-    std::vector<std::string> files;  // wipe
+    std::vector<std::string> files;  // wipe, and encrypt and decrypt with -R
 };
 
 // Raises EUsageError for anything it cannot accept.

@@ -16,7 +16,25 @@ namespace {
 termios savedTerminal{};
 std::atomic<int> terminalFd{-1};
 
+// While a run over many files goes on, its first stop signal is kept here
+// for the run to end in order; a second one ends the process at once.
+std::atomic<bool> stopsDeferred{false};
+std::atomic<int> stopSignal{0};
+
+bool Defer(int signal) {
+    if (!stopsDeferred.load() || (signal != SIGINT && signal != SIGTERM && signal != SIGHUP)) return false;
+    int none = 0;
+    return stopSignal.compare_exchange_strong(none, signal);
+}
+
 void OnSignal(int signal) {
+    if (Defer(signal)) return;
+    EndBySignal(signal);
+}
+
+}  // namespace
+
+void EndBySignal(int signal) {
     const int fd = terminalFd.load();
     if (fd >= 0) {
         ::tcsetattr(fd, TCSANOW, &savedTerminal);
@@ -26,7 +44,9 @@ void OnSignal(int signal) {
     ::_exit(128 + signal);
 }
 
-}  // namespace
+void DeferStopSignals() { stopsDeferred.store(true); }
+
+int StopSignal() { return stopSignal.load(); }
 
 void InstallSignalHandlers() {
     struct sigaction action {};

@@ -1,14 +1,13 @@
 // morvane-cli: the command-line companion of the Morvane windows, on the
 // same core components.
-#include <cstring>
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Batch.h"
 #include "cli/Options.h"
+#include "cli/Reasons.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "exec/Wipe.h"
-#include "job/RandomOutput.h"
 #include "platform/rtl/Hardening.h"
 
 using namespace morvane;
@@ -22,16 +21,8 @@ constexpr int Failed = 1;
 constexpr int Misused = 2;
 
 // Every diagnostic in one form: "morvane-cli: [NAME: ]message".
-void Complain(std::string name, const std::string& message) {
-    if (name == StandardInputPath) name = "standard input";
+void Complain(const std::string& name, const std::string& message) {
     std::cerr << "morvane-cli: " << (name.empty() ? "" : name + ": ") << message << '\n';
-}
-
-// The I/O table's text, with the system's reason where the table has none
-// (codes from 1000 up carry the errno).
-std::string Describe(const EInOutError& e) {
-    if (e.ErrorCode() < 1000) return e.Message();
-    return e.Message() + " (" + std::strerror(e.ErrorCode() - 1000) + ")";
 }
 
 int Misuse(const EUsageError& e) {
@@ -61,25 +52,18 @@ int main(int argc, char** argv) {
         switch (options.command) {
             case Command::Help: std::cout << HelpText(); return Done;
             case Command::Version: std::cout << "morvane-cli 2.0\n"; return Done;
-            case Command::Wipe: return RunWipe(options) ? Done : Failed;
+            case Command::Wipe: return (options.recursive ? RunMany(options) : RunWipe(options)) ? Done : Failed;
             case Command::Encrypt:
-            case Command::Decrypt: RunEncryptDecrypt(options); return Done;
+            case Command::Decrypt:
+                if (options.recursive) return RunMany(options) ? Done : Failed;
+                RunEncryptDecrypt(options);
+                return Done;
         }
     } catch (const EUsageError& e) {
         return Misuse(e);
-    } catch (const EInOutError& e) {
-        Complain(e.Path(), Describe(e));
-    } catch (const EFileRefused& e) {
-        Complain(e.Path(), e.Message());
-    } catch (const ERandomOutputError& e) {
-        Complain("", "not wiping " + e.Source() +
-                         ": the output looks like random data; the password may be wrong (wipe it with morvane-cli "
-                         "wipe if it is right)");
-    } catch (const Exception& e) {
-        // The components' and the job's own texts, about no single file.
-        Complain("", e.Message());
-    } catch (const std::exception& e) {
-        Complain("", e.what());
+    } catch (...) {
+        const TReason reason = ReasonOf(std::current_exception());
+        Complain(reason.Name, reason.Text);
     }
     return Failed;
 }

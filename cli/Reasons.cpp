@@ -1,0 +1,40 @@
+#include "cli/Reasons.h"
+
+#include <cstring>
+
+#include "cli/Options.h"
+#include "job/RandomOutput.h"
+
+namespace morvane::cli {
+
+namespace {
+
+// The I/O table's text, with the system's reason where the table has none
+// (codes from 1000 up carry the errno).
+std::string Describe(const EInOutError& e) {
+    if (e.ErrorCode() < 1000) return e.Message();
+    return e.Message() + " (" + std::strerror(e.ErrorCode() - 1000) + ")";
+}
+
+}  // namespace
+
+TReason ReasonOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EInOutError& e) {
+        return {e.Path() == StandardInputPath ? "standard input" : e.Path(), Describe(e)};
+    } catch (const EFileRefused& e) {
+        return {e.Path(), e.Message()};
+    } catch (const ERandomOutputError& e) {
+        return {"", "not wiping " + e.Source() +
+                        ": the output looks like random data; the password may be wrong (wipe it with morvane-cli "
+                        "wipe if it is right)"};
+    } catch (const Exception& e) {
+        // The components' and the job's own texts, about no single file.
+        return {"", e.Message()};
+    } catch (const std::exception& e) {
+        return {"", e.what()};
+    }
+}
+
+}  // namespace morvane::cli

@@ -1,5 +1,6 @@
 #include "cli/Batch.h"
 
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_set>
 
@@ -26,6 +28,7 @@
 #include "cli/Signals.h"
 #include "exec/Wipe.h"
 #include "platform/rtl/FilePipeline.h"
+#include "platform/rtl/SafeOutput.h"
 
 namespace morvane::cli {
 
@@ -103,9 +106,10 @@ public:
         }
         for (auto& t : threads) t.join();
         progress.Clear();
+        const bool flushed = Flush();
         Summarize();
         if (const int signal = StopSignal(); signal != 0) EndBySignal(signal);
-        return count_[TOutcome::Failed] == 0 && count_[TOutcome::Refused] == 0;
+        return flushed && count_[TOutcome::Failed] == 0 && count_[TOutcome::Refused] == 0;
     }
 
 private:
@@ -157,13 +161,32 @@ private:
         return "stopped after " + task.Output + " was written; not wiped";
     }
 
+    // The main thread takes the lines on its next round, a tenth of a
+    // second at most: a wake-up for each of many small files costs more.
     void Report(const TTask& task, TOutcome outcome, std::string text) {
         const bool quiet = o_.quiet && (outcome == TOutcome::Done || outcome == TOutcome::Passed);
         std::lock_guard lock(mutex_);
         ++count_[outcome];
         if (outcome == TOutcome::Stopped) ++stopped_;
+        if (outcome == TOutcome::Done && !task.Output.empty()) written_.push_back(task.Output);
         if (!quiet) lines_.push_back(task.Path + ": " + text);
-        wake_.notify_one();
+    }
+
+    // With deferred flushes, the outputs reach the disk here, one flush for
+    // each file system they are on, before the summary counts them.
+    bool Flush() const {
+        std::set<dev_t> flushed;
+        bool ok = true;
+        for (const auto& output : written_) {
+            const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second && ::syncfs(fd) != 0) {
+                std::cerr << "morvane-cli: " << output << ": cannot flush to disk: " << std::strerror(errno) << '\n';
+                ok = false;
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        return ok;
     }
 
     void Summarize() const {
@@ -200,6 +223,7 @@ private:
     std::size_t idle_ = 0;
     std::size_t stopped_ = 0;
     std::deque<std::string> lines_;
+    std::vector<std::string> written_;  // outputs committed
     std::map<TOutcome, std::size_t> count_{{TOutcome::Done, 0},    {TOutcome::Passed, 0}, {TOutcome::Refused, 0},
                                            {TOutcome::Failed, 0},  {TOutcome::Stopped, 0}};
 };
@@ -258,6 +282,8 @@ bool RunCipher(const Options& o) {
     };
     TRun run(o, std::move(tasks), work, encrypt ? "encrypted" : "decrypted");
     if (settings) settings->Threads = run.ThreadsPerFile();
+    // With --wipe each output must be on disk before its source goes.
+    DeferOutputFlushes(!o.wipe);
     return run.Run();
 }
 

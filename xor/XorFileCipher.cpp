@@ -67,6 +67,7 @@ bool TCrypt::CryptFile() {
     // in the output; reading and writing overlap the key stream.
     TFilePipeline pipeline;
     pipeline.ReadAhead = source.IsRegular();
+    if (source.IsRegular()) pipeline.Size = total;
     pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
     pipeline.Write = [this, &output](const void* buffer, std::size_t count) {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);

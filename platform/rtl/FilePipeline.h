@@ -46,7 +46,7 @@ public:
     // and transforms its part on the worker threads, so that reading runs on
     // every core too, and no segment waits for another.
     std::function<std::size_t(void* buffer, std::size_t count, std::uint64_t offset)> ReadAt;
-    std::uint64_t Size = 0;  // the source's size, for ReadAt
+    std::uint64_t Size = 0;  // the source's size, for ReadAt; a small one also gets small buffers
     // Writes all `count` bytes or raises.
     std::function<void(const void* buffer, std::size_t count)> Write;
     // After each buffer is transformed, with the source bytes done so far;

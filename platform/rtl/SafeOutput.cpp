@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,8 @@ namespace {
 
 // Mode of every temporary file until it is complete.
 constexpr mode_t PrivateMode = 0600;
+
+std::atomic<bool> flushesDeferred{false};
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -68,6 +71,8 @@ mode_t CurrentUmask() {
 bool NoUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
 
 }  // namespace
+
+void DeferOutputFlushes(bool deferred) { flushesDeferred.store(deferred); }
 
 TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)) {
     // Find what a write through the path reaches: a regular file to replace,
@@ -168,8 +173,9 @@ void TSafeOutput::Write(const void* buffer, std::size_t count) {
     // Start writing what is there to the disk now, so that the flush of
     // Commit finds little left to do and the disk works while the cipher
     // does (256 MiB on this machine's disk: DES 0.46 s without, 0.33 s with).
-    // Only a hint: what it does not do, Commit's fsync does.
-    if (!direct_)
+    // Only a hint: what it does not do, Commit's fsync does. Deferred
+    // flushes leave the disk to the one flush at the end.
+    if (!direct_ && !flushesDeferred.load())
         ::sync_file_range(fd_, static_cast<off_t>(start), static_cast<off_t>(written_ - start), SYNC_FILE_RANGE_WRITE);
 }
 
@@ -211,7 +217,8 @@ void TSafeOutput::Commit() {
         return;
     }
     GiveFinalMode();
-    if (::fsync(fd_) != 0) RaiseIoError(errno, path_);
+    const bool flush = !flushesDeferred.load();
+    if (flush && ::fsync(fd_) != 0) RaiseIoError(errno, path_);
     if (unnamed_) LinkUnnamed();
     const int fd = fd_;
     fd_ = -1;
@@ -223,6 +230,7 @@ void TSafeOutput::Commit() {
     committed_ = true;
 
     // The rename is durable only once the folder is on disk too.
+    if (!flush) return;
     const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

@@ -29,6 +29,13 @@
 
 namespace morvane {
 
+// With deferred flushes, Commit gives the output its name without waiting
+// for it to reach the disk; the caller flushes every file system it wrote
+// to at once (syncfs) before it reports the work as done. A run over many
+// small files is thus not one disk flush per file, and a crash before the
+// flush loses only outputs whose sources are still there.
+void DeferOutputFlushes(bool deferred);
+
 class TSafeOutput {
 public:
     explicit TSafeOutput(std::string path);

@@ -61,7 +61,7 @@ bool HasDisplay() {
 }
 
 void NoDisplay(const char* why) {
-    std::fprintf(stderr, "morvane: cannot open a display (%s); start it from a desktop session.\n", why);
+    std::fprintf(stderr, "morvane: cannot open a display (%s); start it from a desktop session\n", why);
     std::fflush(stderr);
     std::_Exit(1);
 }

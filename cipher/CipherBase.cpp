@@ -95,6 +95,7 @@ void TCrypto::FilePass(bool encrypt) {
     source.ResetSource(FInputFilePath, ReadOnlySource);
     std::optional<TSafeOutput> output;
     if (!OutputSink) output.emplace(FOutputFilePath);
+    if (output && source.IsRegular()) output->KeepModeOf(source.Handle());
     const std::uint64_t total = source.FileSize();
 
     // The pipeline cuts the stream at multiples of ChunkSize and pads only

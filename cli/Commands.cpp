@@ -47,15 +47,26 @@ public:
 
 }  // namespace
 
-// Refusals that need no password: a directory, and an existing OUTPUT file
-// without --force. The same file as SOURCE is left to the components, which
-// refuse it in their own words. Nothing is touched.
+// Refusals that need no password: a directory, OUTPUT in a folder that is
+// not there, and an existing OUTPUT file without --force. The same file as
+// SOURCE is left to the components, which refuse it in their own words.
+// Nothing is touched.
 void CheckFiles(const Options& o) {
     if (o.source != StandardStream && o.output != StandardStream && SameFile(o.source, o.output)) return;
     struct stat st {};
     if (o.source != StandardStream && ::stat(o.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         throw EFileRefused(o.source, "is a directory");
-    if (o.output == StandardStream || ::stat(o.output.c_str(), &st) != 0) return;
+    if (o.output == StandardStream) return;
+    const std::size_t slash = o.output.rfind('/');
+    if (slash != std::string::npos && slash != 0) {
+        const std::string folder = o.output.substr(0, slash);
+        if (::stat(folder.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) throw EFileRefused(o.output, "no folder " + folder + " to write it in");
+        } else if (!S_ISDIR(st.st_mode)) {
+            throw EFileRefused(o.output, folder + " is not a folder");
+        }
+    }
+    if (::stat(o.output.c_str(), &st) != 0) return;
     if (S_ISDIR(st.st_mode)) throw EFileRefused(o.output, "is a directory; name a file as OUTPUT");
     if (S_ISREG(st.st_mode) && !o.force) throw Exception(o.output + " exists; use --force to replace it");
 }

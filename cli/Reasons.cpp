@@ -4,6 +4,7 @@
 
 #include "cli/Options.h"
 #include "job/RandomOutput.h"
+#include "job/ReadBack.h"
 
 namespace morvane::cli {
 
@@ -14,6 +15,13 @@ namespace {
 std::string Describe(const EInOutError& e) {
     if (e.ErrorCode() < 1000) return e.Message();
     return e.Message() + " (" + std::strerror(e.ErrorCode() - 1000) + ")";
+}
+
+// The core writes these as sentences for the windows' boxes; here they
+// follow "morvane-cli: " in the command line's lower case.
+std::string InLowerCase(std::string text) {
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') text[0] += 'a' - 'A';
+    return text;
 }
 
 }  // namespace
@@ -29,6 +37,10 @@ TReason ReasonOf(const std::exception_ptr& error) {
         return {"", "not wiping " + e.Source() +
                         ": the output looks like random data; the password may be wrong (wipe it with morvane-cli "
                         "wipe if it is right)"};
+    } catch (const EReadBackError& e) {
+        return {"", InLowerCase(e.Message())};
+    } catch (const EConvertError& e) {
+        return {"", InLowerCase(e.Message())};
     } catch (const Exception& e) {
         // The components' and the job's own texts, about no single file.
         return {"", e.Message()};

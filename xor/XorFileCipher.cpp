@@ -61,6 +61,7 @@ bool TCrypt::CryptFile() {
     source.ResetSource(FInputFile, ReadOnlySource);  // before the output exists: a missing source leaves it untouched
     std::optional<TSafeOutput> output;
     if (!OutputSink) output.emplace(FOutputFile);
+    if (output && source.IsRegular()) output->KeepModeOf(source.Handle());
     const std::uint64_t total = source.FileSize();
 
     // The key stream runs on across buffers, so their size leaves no trace

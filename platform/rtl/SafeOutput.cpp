@@ -115,7 +115,10 @@ TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)) {
         if (fd_ < 0) RaiseIoError(errno, path_);
         return;
     }
-    if (!replaces_) mode_ = 0666 & ~CurrentUmask();
+    if (!replaces_) {
+        umask_ = CurrentUmask();
+        mode_ = 0666 & ~umask_;
+    }
 
     fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, PrivateMode);
     if (fd_ >= 0) {
@@ -177,6 +180,12 @@ void TSafeOutput::Write(const void* buffer, std::size_t count) {
     // flushes leave the disk to the one flush at the end.
     if (!direct_ && !flushesDeferred.load())
         ::sync_file_range(fd_, static_cast<off_t>(start), static_cast<off_t>(written_ - start), SYNC_FILE_RANGE_WRITE);
+}
+
+void TSafeOutput::KeepModeOf(int source) {
+    struct stat st {};
+    if (replaces_ || direct_ || ::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    mode_ = st.st_mode & 0777 & ~umask_;
 }
 
 // Only a privileged process may give a file away, so the owner is best

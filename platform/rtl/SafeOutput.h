@@ -47,6 +47,11 @@ public:
     void Write(const void* buffer, std::size_t count);
     // Makes the output final.
     void Commit();
+    // A new output is made as cp makes a copy: with the permission bits of
+    // the regular file open at `source`, less the umask, in place of 0666
+    // less the umask (a 0600 source gives a 0600 output). A file that is
+    // replaced keeps its own mode.
+    void KeepModeOf(int source);
 
     const std::string& Path() const { return path_; }
 
@@ -65,6 +70,7 @@ private:
     bool unnamed_ = false;
     bool replaces_ = false;  // the target exists: its mode and owner carry over
     mode_t mode_ = 0;
+    mode_t umask_ = 0;  // of a new output
     uid_t owner_ = 0;
     gid_t group_ = 0;
     bool committed_ = false;

@@ -11,6 +11,7 @@ packages=(
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
   e2fsprogs util-linux coreutils bindfs
   desktop-file-utils appstream man-db bash-completion
+  xvfb xauth x11-utils xdg-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = --package ]; then

@@ -19,6 +19,7 @@ if [ "$gui" = ON ]; then
     '644 share/man/man1/morvane.1.gz'
     '644 share/applications/org.morvane.Morvane.desktop'
     '644 share/metainfo/org.morvane.Morvane.metainfo.xml'
+    '644 share/mime/packages/org.morvane.Morvane.xml'
     '644 share/icons/hicolor/scalable/apps/org.morvane.Morvane.svg'
     '644 share/icons/hicolor/48x48/apps/org.morvane.Morvane.png'
     '644 share/icons/hicolor/128x128/apps/org.morvane.Morvane.png'

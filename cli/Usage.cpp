@@ -10,7 +10,9 @@ constexpr const char* Usage = R"(Usage:
   morvane-cli encrypt|decrypt -c NAME [-m ecb|cbc|cfb] [--iv TEXT] [-r N] [-l LEVEL]
               [--password-file FILE | --password-fd N] [-f] [-q] [--wipe] [--threads N]
               SOURCE [OUTPUT]
+  morvane-cli encrypt|decrypt -R -c NAME [options] FILE-OR-FOLDER...
   morvane-cli wipe [-q] FILE...
+  morvane-cli wipe -R [-q] [--remove-folders] FILE-OR-FOLDER...
   morvane-cli -h | --help
   morvane-cli -V | --version
 )";
@@ -25,6 +27,11 @@ SOURCE - reads standard input; OUTPUT - writes standard output (encrypted
 data is never written to a terminal). Without OUTPUT, encrypt writes SOURCE
 plus the cipher's extension and decrypt removes it. An existing OUTPUT file
 is replaced only with --force.
+
+With -R every operand is a file or a folder, walked without following links;
+each regular file goes to its default OUTPUT, several at once, with a line
+for each and a summary on standard error. A file that already ends in the
+extension (encrypt), does not (decrypt), or whose OUTPUT exists, is skipped.
 
 Options:
   -c, --cipher NAME         one of the ciphers below
@@ -42,26 +49,36 @@ Options:
                             asked at the terminal (twice when encrypting); it
                             is never an argument
   -f, --force               replace an existing OUTPUT file
-  -q, --quiet               no notes and no progress line
+  -q, --quiet               no notes and no progress line; with -R only the
+                            files that failed or were skipped for an OUTPUT
+  -R, --recursive           every operand is a file or a folder to walk
+      --remove-folders      wipe -R: also remove the folders it emptied
       --wipe                after success, once OUTPUT reads back to SOURCE,
                             destroy SOURCE with the wiper
-      --threads N           threads for ECB and the CBC/CFB decryptions
+      --threads N           threads for ECB and the CBC/CFB decryptions,
+                            and with -R for the files done at once
                             (default: every core this process may use)
+  -h, --help                print this help and exit
+  -V, --version             print the version and exit
   --                        ends the options
 
   wipe FILE...              destroy each FILE: overwrite, verify, rename,
-                            remove; see raze --help for what that cannot reach
+                            remove; what that cannot reach:
+                            )" MORVANE_INSTALLED_RAZE R"( --help
 )";
 
 constexpr const char* Footer = R"(
 Exit status:
   0      done
-  1      the operation failed; an existing OUTPUT is as it was
+  1      the operation failed; an existing OUTPUT is as it was. With -R: a
+         file failed, or was skipped because its OUTPUT exists
   2      the command line was not understood
-  128+N  ended by signal N; nothing is left behind
+  128+N  ended by signal N; nothing is left behind. With -R the files done
+         stay done, and the summary names the first not started
 
-Example:
+Examples:
   morvane-cli encrypt -c blowfish -m cbc plan.txt plan.bf
+  morvane-cli encrypt -R -c blowfish --wipe documents
 )";
 
 // One line per cipher: its name, its extension and its password rule.

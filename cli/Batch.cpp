@@ -46,6 +46,12 @@ struct TTask {
 
 enum class TOutcome { Done, Passed, Refused, Failed, Stopped };
 
+// Files worked on at once. Small files in one folder contend for its lock
+// more than they gain (ext4, 15 cores: 10,000 files of 4 KiB took 0.37 s 6
+// at a time, 0.81 s 15 at a time), and large ones are no faster with more
+// (100 files of 10 MiB: 0.50 s 8 at a time, 0.52 s 15 at a time).
+constexpr std::size_t MaxFilesAtOnce = 8;
+
 // A file left as it was, with the reason; Refused counts against the run.
 struct ESkipped {
     std::string Reason;
@@ -73,7 +79,7 @@ public:
         : o_(o), tasks_(std::move(tasks)), work_(std::move(work)), verb_(verb) {
         for (const auto& t : tasks_) total_ += t.Size;
         const unsigned threads = o.threads != 0 ? o.threads : TFilePipeline::AvailableCores();
-        workers_ = std::max<std::size_t>(1, std::min<std::size_t>(threads, tasks_.size()));
+        workers_ = std::max<std::size_t>(1, std::min<std::size_t>({threads, MaxFilesAtOnce, tasks_.size()}));
         slots_ = std::make_unique<std::atomic<std::uint64_t>[]>(workers_);
         for (std::size_t i = 0; i < workers_; ++i) slots_[i] = 0;
     }
@@ -175,13 +181,15 @@ private:
     // With deferred flushes, the outputs reach the disk here, one flush for
     // each file system they are on, before the summary counts them.
     bool Flush() const {
+        std::set<std::string> folders;
+        for (const auto& output : written_) folders.insert(output.substr(0, output.rfind('/') + 1));
         std::set<dev_t> flushed;
         bool ok = true;
-        for (const auto& output : written_) {
-            const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        for (const auto& folder : folders) {
+            const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             struct stat st {};
             if (fd >= 0 && ::fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second && ::syncfs(fd) != 0) {
-                std::cerr << "morvane-cli: " << output << ": cannot flush to disk: " << std::strerror(errno) << '\n';
+                std::cerr << "morvane-cli: " << folder << ": cannot flush to disk: " << std::strerror(errno) << '\n';
                 ok = false;
             }
             if (fd >= 0) ::close(fd);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Morvane needs on Debian 12, skipping
 # what is already there. With --package, also what scripts/package.sh,
-# scripts/check-package.sh and data/icons/render.sh need.
+# scripts/check-package.sh and data/icons/render.sh need; with --bench, the
+# peer programs that bench/many_files.sh and bench/xor_vs_copy.sh run.
 set -euo pipefail
 
 packages=(
@@ -14,9 +15,10 @@ packages=(
   xvfb xauth x11-utils xdg-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev
 )
-if [ "${1:-}" = --package ]; then
-  packages+=(dpkg-dev file lintian debootstrap librsvg2-bin)
-fi
+case "${1:-}" in
+  --package) packages+=(dpkg-dev file lintian debootstrap librsvg2-bin) ;;
+  --bench) packages+=(ccrypt hyperfine) ;;  # the peers of the side-by-side scripts in bench/
+esac
 
 missing=()
 for p in "${packages[@]}"; do

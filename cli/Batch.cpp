@@ -93,6 +93,8 @@ public:
 
     // False when a file failed or was refused; ends the process after a stop.
     bool Run() {
+        // Only now: a signal at the password prompt still ends the process at once.
+        DeferStopSignals();
         TProgressLine progress(!o_.quiet);
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < workers_; ++i) threads.emplace_back([this, i] { Work(i); });
@@ -333,7 +335,6 @@ bool RunWipeMany(const Options& o) {
 }  // namespace
 
 bool RunMany(const Options& o) {
-    DeferStopSignals();
     return o.command == Command::Wipe ? RunWipeMany(o) : RunCipher(o);
 }
 

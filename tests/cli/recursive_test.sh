@@ -71,8 +71,14 @@ progress_over_the_run() {
   on_terminal "" "$cli" encrypt -R -c des -m cbc --iv vector12 --threads 1 --password-file pw many
   grep -q "files .* MB/s .* left" tty && grep -q "30 encrypted" tty
 }
+prompt_interrupted() {
+  make_tree
+  on_terminal '' sh -c "'$cli encrypt -R -c des docs & p=\$!; sleep 1; kill -INT \$p; sleep 2; kill -KILL \$p; wait \$p; echo status=\$?'"
+  grep -q "status=130" tty && [ -z "$(find docs -name '*.des')" ]
+}
 if have_script; then
   check "the password is asked once for all files" password_once
+  check "Ctrl-C at the prompt ends the run at once" prompt_interrupted
   check "a progress line over the whole run on a terminal" progress_over_the_run
 else
   skip "terminal prompts and progress" "script(1) from util-linux is missing"

@@ -36,14 +36,15 @@ public:
     // `windows` is filled once all windows exist, before the first showing.
     TForm100(TApplication& app, const TWindows& windows);
 
-    TButton* Button4;
-    TButton* Button2;
-    TButton* Button3;
-    TButton* Button5;
-    TButton* Button6;
-    TButton* Button1;
-    TButton* Button7;
-    TButton* Button8;
+    // The strip, left to right; each shows one window (Button8 closes this one).
+    TButton* Button4;  // "&Blowfish": Form104
+    TButton* Button2;  // "DES": Form102
+    TButton* Button3;  // "&IDEA": Form103
+    TButton* Button5;  // "RC&4": Form105
+    TButton* Button6;  // "RC&5": Form106
+    TButton* Button1;  // "&XOR": Form101
+    TButton* Button7;  // "File Wiper": Form107
+    TButton* Button8;  // "&Close": ends the application
     TMainMenu* MainMenu1;
     TMenuItem* Exit1;
     TMenuItem* XOR1;

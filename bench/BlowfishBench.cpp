@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "cipher/Blowfish.h"
+#include "cipher/blowfish/Blowfish.h"
 
 static void BM_Blowfish_ECB(benchmark::State& state) {
     morvane::TBlowFish blowfish;

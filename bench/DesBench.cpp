@@ -5,7 +5,7 @@
 
 #include "BenchSupport.h"
 #include "cipher/CpuLevel.h"
-#include "cipher/Des.h"
+#include "cipher/des/Des.h"
 
 using morvane::TCpuLevel;
 

@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "cipher/Idea.h"
+#include "cipher/idea/Idea.h"
 
 static void BM_IDEA_ECB(benchmark::State& state) {
     morvane::TIDEA idea;

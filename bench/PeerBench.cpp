@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "cipher/Blowfish.h"
-#include "cipher/Des.h"
-#include "cipher/Idea.h"
-#include "cipher/Rc4.h"
-#include "cipher/Rc5.h"
+#include "cipher/blowfish/Blowfish.h"
+#include "cipher/des/Des.h"
+#include "cipher/idea/Idea.h"
+#include "cipher/rc4/Rc4.h"
+#include "cipher/rc5/Rc5.h"
 
 namespace {
 

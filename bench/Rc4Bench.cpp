@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "cipher/Rc4.h"
+#include "cipher/rc4/Rc4.h"
 
 static void BM_RC4(benchmark::State& state) {
     morvane::TRC4 rc4;

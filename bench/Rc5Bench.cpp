@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "cipher/Rc5.h"
+#include "cipher/rc5/Rc5.h"
 
 // RC5-32 with 8 rounds (the component's default) and 16-byte keys, and
 // the designer's nominal 12 rounds.

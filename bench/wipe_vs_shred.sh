@@ -5,13 +5,13 @@
 # the same work as shred's single pass).
 #
 # Usage: bench/wipe_vs_shred.sh [RAZE] [FOLDER]
-#   RAZE    the raze program (default: build/exec/raze)
+#   RAZE    the raze program (default: build/wipe/raze)
 #   FOLDER  where the test files go (default: a new folder under the build
 #           folder, so that the file system is a disk and not tmpfs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-raze=$(realpath "${1:-build/exec/raze}")
+raze=$(realpath "${1:-build/wipe/raze}")
 [ -x "$raze" ] || { echo "wipe_vs_shred: no raze program at $raze (build the raze target first)" >&2; exit 1; }
 command -v shred >/dev/null || { echo "wipe_vs_shred: shred (coreutils) is missing" >&2; exit 1; }
 

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "cipher/CpuLevel.h"
-#include "cipher/XorKernels.h"
-#include "platform/rtl/FilePipeline.h"
+#include "cipher/Dispatch.h"
+#include "cipher/modes/BlockXorDispatch.h"
+#include "platform/rtl/FilePass.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Random.h"
-#include "platform/rtl/SafeOutput.h"
-#include "platform/rtl/UntypedFile.h"
 #include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
@@ -36,6 +32,7 @@ void TCrypto::Encrypt(bool KeepSetup) { Run(true, KeepSetup); }
 void TCrypto::Decrypt(bool KeepSetup) { Run(false, KeepSetup); }
 
 void TCrypto::Run(bool encrypt, bool KeepSetup) {
+    CpuLevel();  // refuses a MORVANE_CPU_LEVEL that names no level, before any work
     FEncrypting = encrypt;
     const bool chained = (FCipherMode == CBCMode || FCipherMode == CFBMode) && BlockSize != 0;
     if (!KeepSetup) {
@@ -90,38 +87,15 @@ void TCrypto::SetupRegister() {
 void TCrypto::FilePass(bool encrypt) {
     if (!OutputSink && SameFile(FInputFilePath, FOutputFilePath)) throw EGeneralFuckUp(SameFileMessage);
 
-    TUntypedFile source;
-    // Before the output exists: a missing source leaves it untouched.
-    source.ResetSource(FInputFilePath, ReadOnlySource);
-    std::optional<TSafeOutput> output;
-    if (!OutputSink) output.emplace(FOutputFilePath);
-    if (output && source.IsRegular()) output->KeepModeOf(source.Handle());
-    const std::uint64_t total = source.FileSize();
-
     // The pipeline cuts the stream at multiples of ChunkSize and pads only
     // the end, so its output is byte for byte that of a pass through
     // DataBuffer one chunk at a time.
     TFilePipeline pipeline;
     pipeline.Granule = ChunkSize;
     pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
-    pipeline.ReadAhead = source.IsRegular();  // a pipe's read may block: keep it on this thread
-    pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
-    if (source.IsRegular()) {
-        pipeline.Size = total;
-        pipeline.ReadAt = [&source](void* buffer, std::size_t count, std::uint64_t offset) {
-            return source.BlockReadAt(buffer, count, offset);
-        };
-    }
-    pipeline.Write = [this, &output](const void* buffer, std::size_t count) {
-        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        if (OnOutput) OnOutput(bytes, count);
-        OutputSink ? OutputSink(bytes, count) : output->Write(bytes, count);
-    };
-    pipeline.Progress = [this, total](std::uint64_t done) {
-        if (OnProgress) OnProgress(done, total);
-    };
     SetUpPipeline(pipeline, encrypt);
-    const TFilePipeline::TResult result = pipeline.Run();
+    const TFilePipeline::TResult result =
+        RunFilePass({FInputFilePath, FOutputFilePath, ReadOnlySource, OutputSink, OnOutput, OnProgress}, pipeline);
 
     // What a chunk-by-chunk pass leaves: the register, the last chunk's
     // processed length (0 after a whole last chunk) and the pointers.
@@ -132,10 +106,6 @@ void TCrypto::FilePass(bool encrypt) {
     FInputLength = static_cast<std::uint16_t>(last);
     InputPointer = DataBuffer;
     OutputPointer = DataBuffer;
-
-    source.CheckReadWhole(result.Read);
-    source.Close();
-    if (output) output->Commit();
 }
 
 // The transform of each mode: in parallel where every block depends only on
@@ -259,21 +229,10 @@ namespace {
 
 constexpr std::size_t PieceBytes = 4096;
 
-// dst[i] ^= src[i] for n bytes, in AVX2 where the level allows, then a
-// word at a time; the two do not overlap.
-inline void XorInto(std::uint8_t* __restrict dst, const std::uint8_t* __restrict src, std::size_t n) {
-    std::size_t i = 0;
-#if defined(MORVANE_X86_KERNELS)
-    if (CpuLevel() >= TCpuLevel::Avx2) i = XorIntoAvx2(dst, src, n);
-#endif
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, dst + i, 8);
-        std::memcpy(&b, src + i, 8);
-        a ^= b;
-        std::memcpy(dst + i, &a, 8);
-    }
-    for (; i < n; ++i) dst[i] ^= src[i];
+// dst[i] ^= src[i] for n bytes (cipher/modes/BlockXorDispatch.h); the two
+// do not overlap.
+inline void XorInto(std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+    Widest<BlockXorKernels>().Run(dst, src, n);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ protected:
     // place; `reg` (BlockSize bytes) holds the chaining value on entry and
     // the last ciphertext block on return. The defaults go through
     // EncipherBlock; a cipher overrides them with a loop that keeps the
-    // chaining value in registers (see cipher/Chaining.h).
+    // chaining value in registers (see cipher/modes/Chaining.h).
     virtual void EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg);
     virtual void EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg);
 

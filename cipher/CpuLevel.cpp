@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
+
+#include "cipher/CryptoErrors.h"
 
 namespace morvane {
 
@@ -22,9 +25,9 @@ TCpuLevel Detect() {
 
 // Function-local, so that static initialisers of other files may ask too.
 std::atomic<TCpuLevel>& Active() {
+    // A refused value leaves it uninitialised: every later call refuses it too.
     static std::atomic<TCpuLevel> active{[] {
-        const char* name = std::getenv("MORVANE_CPU_LEVEL");
-        const auto level = name != nullptr ? CpuLevelFromName(name) : std::nullopt;
+        const auto level = RequestedCpuLevel(std::getenv("MORVANE_CPU_LEVEL"));
         return level && *level < DetectedCpuLevel() ? *level : DetectedCpuLevel();
     }()};
     return active;
@@ -54,10 +57,24 @@ std::string_view CpuLevelName(TCpuLevel level) {
     return "portable";
 }
 
+constexpr TCpuLevel Levels[] = {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512};
+
 std::optional<TCpuLevel> CpuLevelFromName(std::string_view name) {
-    for (TCpuLevel level : {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512})
+    for (TCpuLevel level : Levels)
         if (name == CpuLevelName(level)) return level;
     return std::nullopt;
+}
+
+std::optional<TCpuLevel> RequestedCpuLevel(const char* value) {
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    if (const auto level = CpuLevelFromName(value)) return level;
+    std::string names;
+    for (TCpuLevel level : Levels) {
+        if (!names.empty()) names += level == Levels[std::size(Levels) - 1] ? " or " : ", ";
+        names += CpuLevelName(level);
+    }
+    throw ECryptoError("MORVANE_CPU_LEVEL is \"" + std::string(value) + "\", which names no kernel level; it takes " +
+                       names);
 }
 
 }  // namespace morvane

@@ -3,9 +3,11 @@
 // The product is baseline x86-64: each vector kernel lives in a file of its
 // own, compiled with that level's target flags, and is called only when the
 // processor (and the operating system, for the wider registers) has the
-// level. Every kernel has a portable fallback. Tests and benchmarks can
-// hold the level lower to exercise each path; so can the environment
-// variable MORVANE_CPU_LEVEL (portable, avx2 or avx512).
+// level. Every kernel has a portable fallback; a cipher picks among its
+// kernels through cipher/Dispatch.h. Tests and benchmarks can hold the
+// level lower to exercise each path; so can the environment variable
+// MORVANE_CPU_LEVEL (portable, avx2 or avx512; a level above the detected
+// one runs the detected one, and any other value is refused).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ enum class TCpuLevel : std::uint8_t {
 TCpuLevel DetectedCpuLevel();
 
 // The level the kernels use: the detected one, or a lower one when forced.
+// Raises ECryptoError while MORVANE_CPU_LEVEL names no level.
 TCpuLevel CpuLevel();
 
 // Holds CpuLevel() at `level` (nullopt: back to the detected level). A level
@@ -32,5 +35,11 @@ bool ForceCpuLevel(std::optional<TCpuLevel> level);
 
 std::string_view CpuLevelName(TCpuLevel level);
 std::optional<TCpuLevel> CpuLevelFromName(std::string_view name);
+
+// The level a value of MORVANE_CPU_LEVEL asks for: none when it is unset
+// (null) or empty. Any value that names no level raises ECryptoError with
+// the accepted names: a misspelt one (AVX2) would otherwise run other
+// kernels than the caller believes.
+std::optional<TCpuLevel> RequestedCpuLevel(const char* value);
 
 }  // namespace morvane

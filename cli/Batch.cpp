@@ -22,11 +22,12 @@
 #include <unordered_set>
 
 #include "cli/Commands.h"
+#include "cli/Complain.h"
 #include "cli/Progress.h"
 #include "cli/Reasons.h"
 #include "cli/Recursive.h"
 #include "cli/Signals.h"
-#include "exec/Wipe.h"
+#include "wipe/Wipe.h"
 #include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/SafeOutput.h"
 
@@ -191,7 +192,7 @@ private:
             const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             struct stat st {};
             if (fd >= 0 && ::fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second && ::syncfs(fd) != 0) {
-                std::cerr << "morvane-cli: " << folder << ": cannot flush to disk: " << std::strerror(errno) << '\n';
+                Complain(folder, std::string("cannot flush to disk: ") + std::strerror(errno));
                 ok = false;
             }
             if (fd >= 0) ::close(fd);
@@ -203,8 +204,7 @@ private:
         const std::size_t notStarted = tasks_.size() - next_;
         const int signal = StopSignal();
         if (o_.quiet && signal == 0 && count_.at(TOutcome::Failed) + count_.at(TOutcome::Refused) == 0) return;
-        std::string line = "morvane-cli: ";
-        line += signal != 0 ? "stopped by " + SignalName(signal) + ": "
+        std::string line = signal != 0 ? "stopped by " + SignalName(signal) + ": "
                             : std::to_string(tasks_.size()) + (tasks_.size() == 1 ? " file: " : " files: ");
         line += std::to_string(count_.at(TOutcome::Done)) + " " + verb_;
         const std::size_t skipped = count_.at(TOutcome::Passed) + count_.at(TOutcome::Refused);
@@ -214,7 +214,7 @@ private:
         if (notStarted != 0)
             line += ", " + std::to_string(notStarted) + " not started (" + tasks_[next_].Path +
                     (notStarted == 1 ? ")" : " and the " + std::to_string(notStarted - 1) + " after it)");
-        std::cerr << line << '\n';
+        Complain("", line);
     }
 
     const Options& o_;

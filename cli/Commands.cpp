@@ -1,19 +1,19 @@
 #include "cli/Commands.h"
 
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
 
+#include "cli/Complain.h"
 #include "cli/Password.h"
 #include "cli/Progress.h"
-#include "exec/Wipe.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 #include "platform/rtl/Paths.h"
+#include "wipe/Wipe.h"
 
 namespace morvane::cli {
 
@@ -27,16 +27,10 @@ std::string RandomIVector() {
     std::string iv;
     while (iv.size() < 8) {
         unsigned char b;
-        if (::getrandom(&b, 1, 0) != 1) RaiseIoError(errno, "getrandom");
+        if (const TIoResult r = RandomFull(&b, 1); r.Error != 0) RaiseIoError(r.Error, "getrandom");
         if (b < 4 * Count) iv += Characters[b % Count];  // 248 = 4 * 62: no bias
     }
     return iv;
-}
-
-TCipherMode ModeOf(const std::string& mode) { return mode == "cbc" ? CBCMode : mode == "cfb" ? CFBMode : ECBMode; }
-
-TSecurityLevel LevelOf(const std::string& level) {
-    return level == "high" ? slHigh : level == "medium" ? slMedium : slLow;
 }
 
 // The command line wipes in this process, with the whole file read back.
@@ -76,20 +70,15 @@ namespace {
 // Standard output as the forward pass's output: whole writes, no temporary
 // file (a pipe or a redirection takes the bytes as they come).
 void WriteToStandardOutput(const std::uint8_t* data, std::size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RaiseIoError(errno, "standard output");
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
+    if (const TIoResult r = WriteFull(STDOUT_FILENO, data, count); r.Error != 0)
+        RaiseIoError(r.Error, "standard output");
 }
 
 // The random IV goes to standard error before anything is written, so that
 // it cannot be lost with a run whose output would need it.
 void AnnounceIVector(const std::string& iv) {
     const std::string line = "IV: " + iv + "\n";
-    if (::write(STDERR_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    if (WriteFull(STDERR_FILENO, line.data(), line.size()).Error != 0)
         throw Exception("cannot write the IV to standard error; give --iv");
 }
 
@@ -97,10 +86,10 @@ void AnnounceIVector(const std::string& iv) {
 
 TJobSettings JobSettings(const Options& o) {
     TJobSettings settings;
-    settings.Mode = ModeOf(o.mode);
+    settings.Mode = o.mode;
     if (settings.Mode != ECBMode) settings.IVector = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
     settings.Rounds = static_cast<std::uint8_t>(o.rounds.value_or(DefaultRounds));
-    settings.Level = LevelOf(o.level.value_or("low"));
+    settings.Level = o.level.value_or(slLow);
     settings.Threads = o.threads;
     settings.ReadOnlySource = true;  // read-only files, pipes and process substitution are sources too
     settings.Key = ReadPassword(o);
@@ -137,7 +126,7 @@ bool RunWipe(const Options& o) {
             TProgressLine progress(!o.quiet);
             WipeFile(file, 100, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
         } catch (const EWipeError& e) {
-            std::cerr << "morvane-cli: " << e.Message() << '\n';
+            Complain("", e.Message());
             allGone = false;
         }
     }

@@ -36,6 +36,38 @@ const option LongOptions[] = {
 // The leading ':' makes a missing value come back as ':', for our own message.
 constexpr const char* ShortOptions = ":c:m:r:l:fqRhV";
 
+// The values of --mode and --level, as typed.
+// clang-format off
+constexpr struct { const char* name; TCipherMode mode; } Modes[] = {
+    {"ecb", ECBMode},
+    {"cbc", CBCMode},
+    {"cfb", CFBMode},
+};
+constexpr struct { const char* name; TSecurityLevel level; } Levels[] = {
+    {"low",    slLow},
+    {"medium", slMedium},
+    {"high",   slHigh},
+};
+// clang-format on
+
+TCipherMode ParseMode(const std::string& text) {
+    for (const auto& m : Modes)
+        if (text == m.name) return m.mode;
+    throw EUsageError("--mode is ecb, cbc or cfb");
+}
+
+const char* ModeName(TCipherMode mode) {
+    for (const auto& m : Modes)
+        if (mode == m.mode) return m.name;
+    return "?";
+}
+
+TSecurityLevel ParseLevel(const std::string& text) {
+    for (const auto& l : Levels)
+        if (text == l.name) return l.level;
+    throw EUsageError("--level is low, medium or high");
+}
+
 int ParseNumber(const std::string& text, const std::string& option, int low, int high) {
     char* end = nullptr;
     errno = 0;
@@ -78,7 +110,7 @@ void Check(Options& o, const std::vector<std::string>& operands) {
         throw EUsageError("--remove-folders goes with wipe -R only");
     if (o.command == Command::Wipe) {
         if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
-        if (o.cipher || o.mode != "ecb" || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
+        if (o.cipher || o.mode != ECBMode || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
             o.wipe || o.threads)
             throw EUsageError("wipe takes no option but --quiet, -R and --remove-folders");
         o.files = operands;
@@ -87,16 +119,14 @@ void Check(Options& o, const std::vector<std::string>& operands) {
     if (o.recursive) CheckRecursive(o, operands);
     else if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
     if (o.cipher == nullptr) throw EUsageError("--cipher is required");
-    if (o.mode != "ecb" && o.mode != "cbc" && o.mode != "cfb") throw EUsageError("--mode is ecb, cbc or cfb");
     const bool block = o.cipher->Kind == TCipherKind::Block;
-    if (!block && (o.mode != "ecb" || o.iv)) throw EUsageError("--mode and --iv apply to the block ciphers only");
+    if (!block && (o.mode != ECBMode || o.iv)) throw EUsageError("--mode and --iv apply to the block ciphers only");
     if (o.rounds && !o.cipher->HasRounds) throw EUsageError("--rounds applies to rc5 only");
     if (o.level && !o.cipher->HasLevel) throw EUsageError("--level applies to xor only");
-    if (o.level && *o.level != "low" && *o.level != "medium" && *o.level != "high")
-        throw EUsageError("--level is low, medium or high");
     if (o.passwordFile && o.passwordFd) throw EUsageError("--password-file and --password-fd exclude each other");
-    if (block && o.mode != "ecb" && !o.iv) {
-        if (o.command == Command::Decrypt) throw EUsageError("decrypt in " + o.mode + " mode needs --iv");
+    if (block && o.mode != ECBMode && !o.iv) {
+        if (o.command == Command::Decrypt)
+            throw EUsageError(std::string("decrypt in ") + ModeName(o.mode) + " mode needs --iv");
         if (o.quiet) throw EUsageError("--quiet would hide the random IV: give --iv");
     }
     if (o.recursive) return;
@@ -159,10 +189,10 @@ Options ParseOptions(int argc, char** argv) {
                 o.cipher = FindCipher(value);
                 if (o.cipher == nullptr) throw EUsageError("unknown cipher '" + value + "'");
                 break;
-            case 'm': o.mode = value; break;
+            case 'm': o.mode = ParseMode(value); break;
             case OptIv: o.iv = value; break;
             case 'r': ParseRounds(o, value, Spelling(c, longIndex)); break;
-            case 'l': o.level = value; break;
+            case 'l': o.level = ParseLevel(value); break;
             case OptPasswordFile: o.passwordFile = value; break;
             case OptPasswordFd: o.passwordFd = ParseNumber(value, Spelling(c, longIndex), 0, 1 << 20); break;
             case 'f': o.force = true; break;

@@ -7,6 +7,7 @@
 
 #include "cipher/Registry.h"
 #include "platform/rtl/Exceptions.h"
+#include "xor/SecurityLevel.h"
 
 namespace morvane::cli {
 
@@ -36,10 +37,10 @@ inline constexpr const char* StandardInputPath = "/dev/stdin";
 struct Options {
     Command command = Command::Help;
     const TCipherInfo* cipher = nullptr;
-    std::string mode = "ecb";
+    TCipherMode mode = ECBMode;
     std::optional<std::string> iv;  // as typed (UTF-8)
     std::optional<int> rounds;
-    std::optional<std::string> level;
+    std::optional<TSecurityLevel> level;
     std::optional<std::string> passwordFile;
     std::optional<int> passwordFd;
     unsigned threads = 0;  // 0: every core the process may use

@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 
+#include "cli/Complain.h"
 #include "cli/Signals.h"
 #include "platform/rtl/Cp1252.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 
 namespace morvane::cli {
@@ -27,14 +28,12 @@ std::string ReadPasswordLine(int fd, const std::string& from) {
     std::string line;
     char c;
     for (;;) {
-        const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
+        const TIoResult r = ReadFull(fd, &c, 1);
+        if (r.Error != 0) {
             WipeString(line);
-            CannotRead(from, err);
+            CannotRead(from, r.Error);
         }
-        if (n == 0 || c == '\n') break;
+        if (r.Done == 0 || c == '\n') break;
         if (line.size() == MaxPasswordLine) {
             WipeString(line);
             throw Exception("the password in " + from + " is longer than " + std::to_string(MaxPasswordLine) +
@@ -108,11 +107,11 @@ void CheckKey(const Options& o, const std::string& key) {
     const std::string refusal = KeyRefusal(*o.cipher, encrypt, key.size());
     if (!refusal.empty()) throw Exception(refusal);
     if (o.quiet) return;
-    if (key.empty()) std::cerr << "morvane-cli: note: the password is empty\n";
+    if (key.empty()) Note("the password is empty");
     const std::size_t used = o.cipher->UsedKey;
     if (used != 0 && key.size() > used)
-        std::cerr << "morvane-cli: note: " << o.cipher->Title << " uses only the first " << used << " of the "
-                  << key.size() << " characters of the password\n";
+        Note(std::string(o.cipher->Title) + " uses only the first " + std::to_string(used) + " of the " +
+             std::to_string(key.size()) + " characters of the password");
 }
 
 }  // namespace

@@ -5,16 +5,17 @@
 #include "cli/Options.h"
 #include "job/RandomOutput.h"
 #include "job/ReadBack.h"
+#include "platform/rtl/IoCodes.h"
 
 namespace morvane::cli {
 
 namespace {
 
-// The I/O table's text, with the system's reason where the table has none
-// (codes from 1000 up carry the errno).
+// The I/O table's text, with the system's reason where the table has none.
 std::string Describe(const EInOutError& e) {
-    if (e.ErrorCode() < 1000) return e.Message();
-    return e.Message() + " (" + std::strerror(e.ErrorCode() - 1000) + ")";
+    const int err = ErrnoOfIoCode(e.ErrorCode());
+    if (err == 0) return e.Message();
+    return e.Message() + " (" + std::strerror(err) + ")";
 }
 
 // The core writes these as sentences for the windows' boxes; here they
@@ -30,7 +31,7 @@ TReason ReasonOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const EInOutError& e) {
-        return {e.Path() == StandardInputPath ? "standard input" : e.Path(), Describe(e)};
+        return {e.Path(), Describe(e)};
     } catch (const EFileRefused& e) {
         return {e.Path(), e.Message()};
     } catch (const ERandomOutputError& e) {

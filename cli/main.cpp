@@ -2,8 +2,9 @@
 // same core components.
 #include <iostream>
 
-#include "cli/Commands.h"
 #include "cli/Batch.h"
+#include "cli/Commands.h"
+#include "cli/Complain.h"
 #include "cli/Options.h"
 #include "cli/Reasons.h"
 #include "cli/Signals.h"
@@ -19,11 +20,6 @@ namespace {
 constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int Misused = 2;
-
-// Every diagnostic in one form: "morvane-cli: [NAME: ]message".
-void Complain(const std::string& name, const std::string& message) {
-    std::cerr << "morvane-cli: " << (name.empty() ? "" : name + ": ") << message << '\n';
-}
 
 int Misuse(const EUsageError& e) {
     Complain("", e.Message());

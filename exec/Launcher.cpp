@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/kernel/Kernel.h"
+#include "platform/rtl/FullIo.h"
 
 namespace morvane {
 
@@ -45,11 +46,10 @@ public:
     void Drain(std::string& into) {
         char buffer[4096];
         while (fds_[0] >= 0) {
-            const ssize_t n = ::read(fds_[0], buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
+            const TIoResult r = ReadFull(fds_[0], buffer, sizeof buffer);  // ends at EAGAIN: nothing more for now
             const std::size_t room = MaxErrorOutput - std::min(MaxErrorOutput, into.size());
-            into.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+            into.append(buffer, std::min(room, r.Done));
+            if (r.Done < sizeof buffer) return;
         }
     }
 
@@ -69,7 +69,9 @@ int ExitStatusOf(int waitStatus) {
 // The launcher's start error codes and their texts; every code not listed
 // reads "File Not Found".
 const char* StartErrorMessage(int code) {
+    // Codes 12 and 13, and 10 and 15, have the same text.
     // clang-format off
+    // NOLINTBEGIN(bugprone-branch-clone): a table, not logic
     switch (code) {
         case 0:  return "Out Of Memory";
         case 3:  return "Path Not Found";
@@ -88,10 +90,13 @@ const char* StartErrorMessage(int code) {
         case 21: return "Program Requires 32-bit Extensions";
         default: return "File Not Found";
     }
+    // NOLINTEND(bugprone-branch-clone)
     // clang-format on
 }
 
 TExec::TExec() = default;
+
+bool TExec::SignalProgram(int signal) const { return morvane::SignalProgram(FInstance, signal); }
 
 void TExec::Execute() {
     FMessage.clear();

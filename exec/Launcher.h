@@ -56,6 +56,11 @@ public:
 
     void Execute();
 
+    // Sends `signal` to the program the last Execute started, while it runs;
+    // false once it has ended. For the thread that waits in Execute (from
+    // ProcessMessages), or when not waiting.
+    bool SignalProgram(int signal) const;
+
     // The application's message pump, run in each pass of a wait.
     std::function<void()> ProcessMessages;
 

@@ -7,6 +7,10 @@
 // then the ProgName of every Exec1. Remove deletes the file and the folder;
 // a failed deletion is ignored. When no place will do, an installed raze
 // (libexec/morvane/raze) is used as it stands, and never removed.
+//
+// The folder stays locked while this instance holds it. Deploy first removes
+// the copies that killed instances of this user left in the places: folders
+// of the same form that nobody holds locked.
 #pragma once
 
 #include <string>
@@ -50,6 +54,7 @@ private:
     std::string folder_;
     std::string path_;
     bool placed_ = false;  // path_ is our own copy, to be removed
+    int folderLock_ = -1;  // the folder, open and locked while placed
 };
 
 }  // namespace morvane

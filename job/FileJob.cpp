@@ -1,10 +1,11 @@
 #include "job/FileJob.h"
 
-#include "exec/Wipe.h"
+#include "cipher/rc5/Rc5.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/WipeMemory.h"
+#include "wipe/Wipe.h"
 #include "xor/XorFileCipher.h"
 
 namespace morvane {
@@ -12,12 +13,8 @@ namespace morvane {
 TJobSettings::~TJobSettings() { WipeString(Key); }
 
 TFileJob::TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output,
-                   TJobSettings settings)
-    : cipher_(cipher),
-      encrypt_(encrypt),
-      source_(std::move(source)),
-      output_(std::move(output)),
-      settings_(std::move(settings)) {
+                   const TJobSettings& settings)
+    : cipher_(cipher), encrypt_(encrypt), source_(std::move(source)), output_(std::move(output)), settings_(settings) {
     LockMemory(settings_.Key.data(), settings_.Key.capacity());
 }
 
@@ -46,8 +43,9 @@ std::function<void(std::uint64_t, std::uint64_t)> TFileJob::ForwardProgress() {
     return [this](std::uint64_t done, std::uint64_t total) { Progress(done, total, 0); };
 }
 
-void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::string& to) const {
+void TFileJob::Apply(TCrypto& cipher, const std::string& from, const std::string& to) const {
     cipher.SetInputType(SourceFile);
+    if (auto* rc5 = dynamic_cast<TRC5*>(&cipher)) rc5->SetRounds(settings_.Rounds);
     cipher.SetInputFilePath(from);
     cipher.SetOutputFilePath(to);
     cipher.SetKey(settings_.Key);
@@ -55,6 +53,11 @@ void TFileJob::Configure(TCrypto& cipher, const std::string& from, const std::st
     cipher.SetIVector(settings_.IVector);
     cipher.Threads = settings_.Threads;
     cipher.ReadOnlySource = settings_.ReadOnlySource;
+}
+
+void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
+    crypt.SetOutputFile(to);
+    crypt.SetSecurityLevel(settings_.Level);
 }
 
 // One pass on a fresh component: the whole job for the command line, the
@@ -70,8 +73,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
         crypt.SetPassword(settings_.Key);
         crypt.SetInputFile(from);
         refusals.ThrowIfRefused();
-        crypt.SetOutputFile(to);
-        crypt.SetSecurityLevel(settings_.Level);
+        Apply(crypt, to);
         crypt.OnProgress = progress;
         crypt.OutputSink = sink;
         crypt.OnOutput = watcher;
@@ -81,7 +83,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
         return;
     }
     const auto cipher = cipher_.Make(settings_.Rounds);
-    Configure(*cipher, from, to);
+    Apply(*cipher, from, to);
     cipher->OnProgress = progress;
     cipher->OutputSink = sink;
     cipher->OnOutput = watcher;
@@ -99,10 +101,10 @@ namespace {
 // Runs `pass` with the job's hooks on the caller's component, and takes
 // them off again whatever happens.
 template <class Component, class Pass>
-auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint64_t)> progress, TByteSink watcher,
-               Pass pass) {
-    component.OnProgress = std::move(progress);
-    component.OnOutput = std::move(watcher);
+auto WithHooks(Component& component, const std::function<void(std::uint64_t, std::uint64_t)>& progress,
+               const TByteSink& watcher, Pass pass) {
+    component.OnProgress = progress;
+    component.OnOutput = watcher;
     struct Unhook {
         Component& c;
         ~Unhook() {
@@ -115,14 +117,16 @@ auto WithHooks(Component& component, std::function<void(std::uint64_t, std::uint
 
 }  // namespace
 
-void TFileJob::Run(TCrypto& configured) {
-    WithHooks(configured, ForwardProgress(), OutputWatcher(),
-              [&] { encrypt_ ? configured.Encrypt(false) : configured.Decrypt(false); });
+void TFileJob::Run(TCrypto& component) {
+    Apply(component, source_, output_);
+    WithHooks(component, ForwardProgress(), OutputWatcher(),
+              [&] { encrypt_ ? component.Encrypt(false) : component.Decrypt(false); });
     Finish();
 }
 
-bool TFileJob::Run(TCrypt& configured) {
-    const bool done = WithHooks(configured, ForwardProgress(), OutputWatcher(), [&] { return configured.CryptFile(); });
+bool TFileJob::Run(TCrypt& component) {
+    Apply(component, output_);
+    const bool done = WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
     if (done) Finish();
     return done;
 }

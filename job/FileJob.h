@@ -3,12 +3,13 @@
 // into the output) with progress and cancel, and, when the source is to be
 // wiped, the read-back check, the decision to wipe and the wipe itself.
 //
-// A window configures its own component in the order its handler gives and
-// hands it over; the command line lets the job make a fresh one. Either way
-// the read-back check runs the inverse on a fresh twin made from the cipher
-// list with the same settings.
+// The caller fills TJobSettings; the job alone puts them on a component, in
+// the order the windows' handlers give: on a window's own component, which
+// the window hands over, or on a fresh one made from the cipher list for
+// the command line. Either way the read-back check runs the inverse on a
+// fresh twin with the same settings.
 //
-// Before a wipe: the source must be wipeable at all (exec/Wipe's refusals
+// Before a wipe: the source must be wipeable at all (wipe/Wipe's refusals
 // come first), the output of a decryption must not look like random data
 // (what a wrong password gives) unless the caller confirms, and the output
 // must read back to the source.
@@ -54,7 +55,8 @@ public:
 
 class TFileJob {
 public:
-    TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output, TJobSettings settings);
+    TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output,
+             const TJobSettings& settings);
     ~TFileJob();
     TFileJob(const TFileJob&) = delete;
     TFileJob& operator=(const TFileJob&) = delete;
@@ -79,15 +81,22 @@ public:
 
     // The forward pass on a fresh component made from the settings.
     void Run();
-    // The forward pass on the caller's component, already configured for
-    // this job (paths, key, mode, rounds).
-    void Run(TCrypto& configured);
-    // The same for the XOR cipher; false when the component refused to
-    // start (its own box has told why): nothing is wiped then.
-    bool Run(TCrypt& configured);
+    // The forward pass on the caller's component, with the job's paths and
+    // settings put on it first.
+    void Run(TCrypto& component);
+    // The same for the XOR cipher, whose password and source the caller has
+    // set already (with KeyValidation they may show boxes); false when the
+    // component refused to start (its own box has told why): nothing is
+    // wiped then.
+    bool Run(TCrypt& component);
 
 private:
-    void Configure(TCrypto& cipher, const std::string& from, const std::string& to) const;
+    // The settings on a component, from InputType to CipherMode in the
+    // windows' order (RC5's rounds second), then what the windows leave at
+    // its defaults.
+    void Apply(TCrypto& cipher, const std::string& from, const std::string& to) const;
+    // What follows the password and the source on TCrypt: output, level.
+    void Apply(TCrypt& crypt, const std::string& to) const;
     // One pass on a fresh component, into `to` or, when given, into `sink`.
     void Transform(bool encrypt, const std::string& from, const std::string& to, int pass, const TByteSink& sink,
                    const TByteSink& watcher);

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtl/FileLock.h"
+#include "platform/rtl/FullIo.h"
+
 namespace morvane {
 
 namespace {
@@ -33,6 +36,13 @@ class TComparer {
 public:
     explicit TComparer(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         if (fd_ < 0) CouldNotReadBack(path + ": " + std::strerror(errno));
+        // A read-back is a pass on the source too: no wipe may overwrite it meanwhile.
+        try {
+            LockSourceForReading(fd_, path);
+        } catch (const EFileInUseError& e) {
+            ::close(fd_);
+            CouldNotReadBack(e.Message());
+        }
     }
     ~TComparer() { ::close(fd_); }
     TComparer(const TComparer&) = delete;
@@ -64,15 +74,11 @@ public:
 
 private:
     void Fill() {
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) CouldNotReadBack(path_ + ": " + std::strerror(errno));
-            have_ = static_cast<std::size_t>(n);
-            used_ = 0;
-            ended_ = n == 0;
-            return;
-        }
+        const TIoResult r = ReadFull(fd_, buffer_.data(), buffer_.size());
+        if (r.Error != 0) CouldNotReadBack(path_ + ": " + std::strerror(r.Error));
+        have_ = r.Done;
+        used_ = 0;
+        ended_ = r.Done == 0;
     }
 
     std::string path_;

@@ -14,7 +14,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "check-package.sh: run it as root (debootstrap and chroot)" >&2; exit 2; }
+# The newest packages; their names hold no blank.
+# shellcheck disable=SC2012
 cli=$(realpath "${1:-$(ls -t dist/morvane-cli_*.deb | head -n 1)}")
+# shellcheck disable=SC2012
 gui=$(realpath "${2:-$(ls -t dist/morvane_*.deb | head -n 1)}")
 scripts/setup.sh --package
 started=$SECONDS
@@ -96,6 +99,8 @@ phase "morvane"
 apt_install "/tmp/$(basename "$gui")"
 
 phase "the programs"
+# The script is for the shell inside the system, which expands it there.
+# shellcheck disable=SC2016
 chroot "$root" /bin/bash -euo pipefail -c '
   cd /tmp
   morvane --version

@@ -9,11 +9,14 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  qt6-wayland libwayland-dev weston
+  xvfb dbus at-spi2-core python3-pyatspi
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
   e2fsprogs util-linux coreutils bindfs
   desktop-file-utils appstream man-db bash-completion
   xvfb xauth x11-utils xdg-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev
+  clang-format clang-tidy shellcheck
 )
 case "${1:-}" in
   --package) packages+=(dpkg-dev file lintian debootstrap librsvg2-bin) ;;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the release build's
+# Installs what is missing, builds, runs the lint checks (scripts/lint.sh:
+# format, clang-tidy, shellcheck) and every test: the release build's
 # suite, the core and its tests under the address and undefined-behaviour
 # sanitizers, the threaded file passes under the thread sanitizer, and each
 # fuzz target for 30 seconds, then the Debian packages.
@@ -8,8 +9,10 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 scripts/setup.sh
 scripts/build.sh
+scripts/lint.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
+scripts/kernel_levels.sh build
 
 echo "== the core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null
@@ -19,7 +22,7 @@ ctest --preset sanitize -j "$jobs" --timeout 900
 echo "== the threaded file passes under ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target morvane_rtl_tests morvane_cipher_tests morvane_job_tests
-ctest --preset tsan -j "$jobs" --timeout 900 -R 'FilePipeline|FilePass|FileJob'
+ctest --preset tsan -j "$jobs" --timeout 900 -L threads
 
 echo "== fuzzing"
 scripts/fuzz.sh 30

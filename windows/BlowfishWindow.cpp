@@ -4,7 +4,7 @@ namespace morvane {
 
 namespace {
 // How this window differs from the other cipher windows.
-const TCipherWindow Window{
+const TCipherFormSettings Window{
     "blowfish",                      // cipher
     "Form104",                       // name
     "Blowfish Algorithm",            // caption at start

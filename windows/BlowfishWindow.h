@@ -1,7 +1,7 @@
 // Unit104: TForm104, the Blowfish window.
 #pragma once
 
-#include "cipher/Blowfish.h"
+#include "cipher/blowfish/Blowfish.h"
 #include "windows/CipherWindow.h"
 
 namespace morvane {

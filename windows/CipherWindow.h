@@ -6,21 +6,17 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "cipher/CipherBase.h"
-#include "exec/Launcher.h"
-#include "job/FileJob.h"
+#include "cipher/Registry.h"
 #include "platform/forms/Controls.h"
-#include "platform/forms/FileDialogs.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Operation.h"
-#include "windows/Wiping.h"
+#include "windows/FileJobForm.h"
 
 namespace morvane {
 
-// The settings in which the cipher windows differ.
-struct TCipherWindow {
+// How one cipher window differs from the others: its cipher, names,
+// captions and places.
+struct TCipherFormSettings {
     const char* Cipher;     // its name in the cipher list, "blowfish"
     const char* Name;       // the window's object name, "Form104"
     const char* Caption;    // at start
@@ -32,55 +28,26 @@ struct TCipherWindow {
     bool ClearsOnClose;     // closing empties the three boxes
 };
 
-class TCipherForm : public TForm {
+class TCipherForm : public TFileJobForm {
 public:
-    TLabel* Label1;
-    TLabel* Label2;
-    TLabel* Label3;
-    TEdit* Edit1;  // password
-    TEdit* Edit2;  // source
-    TEdit* Edit3;  // output
-    TButton* Button6;
-    TButton* Button1;
-    TButton* Button5;
-    TCheckBox* CheckBox1;
-    TButton* Button2;
-    TButton* Button3;
-    TButton* Button4;
-    TProgressBar* ProgressBar1;
-    TOpenDialog OpenDialog1;
-    TSaveDialog SaveDialog1;
-    TExec Exec1;
-    TWiperLocation WiperProgram;
+    ~TCipherForm() override;
 
-    void Button1Click();
-    void Button2Click() { Run(true); }
-    void Button3Click() { Run(false); }
-    void Button4Click() { Close(); }
-    void Button5Click();
-    void Button6Click() { Edit1->clear(); }
-    void FormClose();
-
-    bool Busy() const override { return operation_.Running(); }
-    void StopOperation() override;
+    void FormClose() override;
 
 protected:
-    TCipherForm(TApplication& app, const TCipherWindow& window);
+    TCipherForm(TApplication& app, const TCipherFormSettings& form);
 
     TCrypto& Cipher() const { return *cipher_; }
-    // Settings of this window on its component before a run, in the
-    // component and in the job's settings (RC5's rounds).
-    virtual void Configure(TCrypto&, TJobSettings&) {}
+    // This window's settings of a run beyond the key and the mode (RC5's
+    // rounds); the job puts them on the component.
+    virtual void Configure(TJobSettings&) {}
 
 private:
-    void Run(bool encrypt);
-    void SetBusy(bool busy);
+    void Run(bool encrypt) override;
 
-    const TCipherWindow& window_;
+    const TCipherFormSettings& form_;
     const TCipherInfo& info_;
     std::unique_ptr<TCrypto> cipher_;
-    TExecWiper wiper_;
-    TOperation operation_;
 };
 
 }  // namespace morvane

@@ -4,7 +4,7 @@ namespace morvane {
 
 namespace {
 // How this window differs from the other cipher windows.
-const TCipherWindow Window{
+const TCipherFormSettings Window{
     "des",                      // cipher
     "Form102",                  // name
     "DES",                      // caption at start

@@ -1,7 +1,7 @@
 // Unit102: TForm102, the DES window.
 #pragma once
 
-#include "cipher/Des.h"
+#include "cipher/des/Des.h"
 #include "windows/CipherWindow.h"
 
 namespace morvane {

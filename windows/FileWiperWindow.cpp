@@ -1,7 +1,10 @@
 #include "windows/FileWiperWindow.h"
 
+#include <utility>
+
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace morvane {
 
@@ -25,6 +28,7 @@ TForm107::TForm107(TApplication& app) : TForm(app, "Form107") {
     Button3->OnClick = [this] { Button3Click(); };
     OnClose = [this] { FormClose(); };
     Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
+    Watch(operation_, [](bool failed) { return failed ? QString() : QStringLiteral("The file was wiped"); });
     OpenDialog1.Title = "Phile To Wipe";
     OpenDialog1.Filter = "All Philes|*.*";
 }
@@ -36,13 +40,16 @@ void TForm107::Button1Click() {
 
 void TForm107::Button2Click() {
     if (operation_.Running()) return;  // one wipe at a time through Exec1
+    // An empty box names no file: the wiper would only refuse its parameter.
+    if (Edit1->text().isEmpty()) throw Exception("The file was not wiped: no file chosen");
     const std::string path = PathBytes(Edit1->text());
     Button2->setEnabled(false);
-    operation_.Start([this, path] { WipeThrough(Exec1, WiperProgram, path); },
-                     [this](std::exception_ptr error) {
-                         Button2->setEnabled(true);
-                         App().HandleException(ExplainWipeOutcome(error, "The file was not wiped: "));
-                     });
+    operation_.Start(
+        [this, path] { WipeThrough(Exec1, WiperProgram, path, [this] { return operation_.Cancelled(); }); },
+        [this](std::exception_ptr error) {
+            Button2->setEnabled(true);
+            App().HandleException(ExplainWipeOutcome(std::move(error), "The file was not wiped: "), this);
+        });
 }
 
 }  // namespace morvane

@@ -1,8 +1,8 @@
 // Unit107: TForm107, the File Wiper window.
 //
 // Names any file and has the wiper program destroy it. The wipe runs off
-// the user-interface thread, one at a time, and a wipe that failed is
-// reported ("The file was not wiped: ...").
+// the user-interface thread, one at a time, and a wipe that failed or was
+// stopped is reported ("The file was not wiped: ...").
 #pragma once
 
 #include "exec/Launcher.h"
@@ -33,7 +33,11 @@ public:
     void FormClose() { Edit1->clear(); }
 
     bool Busy() const override { return operation_.Running(); }
-    void StopOperation() override { operation_.WaitFinished(); }  // a wipe half done is worse than waiting
+    // The wiper stops between two of its steps and says what is left of the file.
+    void StopOperation() override {
+        operation_.Cancel();
+        operation_.WaitFinished();
+    }
 
 private:
     TOperation operation_;

@@ -1,7 +1,7 @@
 // Unit103: TForm103, the IDEA window.
 #pragma once
 
-#include "cipher/Idea.h"
+#include "cipher/idea/Idea.h"
 #include "windows/CipherWindow.h"
 
 namespace morvane {

@@ -4,7 +4,7 @@ namespace morvane {
 
 namespace {
 // How this window differs from the other cipher windows.
-const TCipherWindow Window{
+const TCipherFormSettings Window{
     "rc4",                          // cipher
     "Form105",                      // name
     "RSA RC4 Algorithm",            // caption at start

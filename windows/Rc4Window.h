@@ -1,7 +1,7 @@
 // Unit105: TForm105, the RC4 window.
 #pragma once
 
-#include "cipher/Rc4.h"
+#include "cipher/rc4/Rc4.h"
 #include "windows/CipherWindow.h"
 
 namespace morvane {

@@ -4,7 +4,7 @@ namespace morvane {
 
 namespace {
 // How this window differs from the other cipher windows.
-const TCipherWindow Window{
+const TCipherFormSettings Window{
     "rc5",                         // cipher
     "Form106",                     // name
     "RSA RC5 Algorithm",           // caption at start
@@ -28,9 +28,8 @@ TForm106::TForm106(TApplication& app) : TCipherForm(app, Window) {
     RC51().SetRounds(8);
 }
 
-void TForm106::Configure(TCrypto& cipher, TJobSettings& settings) {
+void TForm106::Configure(TJobSettings& settings) {
     settings.Rounds = static_cast<std::uint8_t>(SpinEdit1->Value() & 0xFF);
-    static_cast<TRC5&>(cipher).SetRounds(settings.Rounds);
 }
 
 }  // namespace morvane

@@ -3,7 +3,7 @@
 // The cipher window with the number of rounds.
 #pragma once
 
-#include "cipher/Rc5.h"
+#include "cipher/rc5/Rc5.h"
 #include "windows/CipherWindow.h"
 
 namespace morvane {
@@ -17,7 +17,7 @@ public:
     TSpinEdit* SpinEdit1;
 
 protected:
-    void Configure(TCrypto& cipher, TJobSettings& settings) override;
+    void Configure(TJobSettings& settings) override;
 };
 
 }  // namespace morvane

@@ -1,20 +1,25 @@
 #include "windows/Wiping.h"
 
-#include "exec/Wipe.h"
+#include <signal.h>
+
 #include "job/RandomOutput.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtDialogs.h"
+#include "wipe/Wipe.h"
 
 namespace morvane {
 
 namespace {
 
 // Exec1 as the windows' descriptions have it, changed for one waited start.
+// Each pass of the wait looks whether the user has asked to stop, in place
+// of the message pump, which belongs to the user-interface thread.
 class TWaitingStart {
 public:
-    explicit TWaitingStart(TExec& exec)
+    TWaitingStart(TExec& exec, std::function<void()> eachPass)
         : exec_(exec), wait_(exec.Wait()), timeout_(exec.Timeout()), capture_(exec.CaptureErrors()) {
-        pump_.swap(exec.ProcessMessages);  // the pump belongs to the user-interface thread
+        pump_.swap(exec.ProcessMessages);
+        exec.ProcessMessages = std::move(eachPass);
         exec.SetWait(true);
         exec.SetTimeout(0);
         exec.SetCaptureErrors(true);
@@ -37,26 +42,37 @@ private:
 };
 
 // The wiper's message: what it said on its standard error, less its name.
-std::string WiperMessage(const TExec& exec) {
+// The wiper takes its stop signal before it opens the file: ended by that
+// signal, it had touched nothing.
+std::string WiperMessage(const TExec& exec, bool stopSent) {
     std::string text = exec.ErrorOutput();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     const std::string prefix = "raze: ";
     if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
     if (!text.empty()) return text;
     const int status = exec.ExitStatus();
+    if (stopSent && status == 128 + SIGTERM) return "the wiper was stopped before it began; the file is whole";
     if (status > 128) return "the wiper was ended by signal " + std::to_string(status - 128);
     return "the wiper ended with exit status " + std::to_string(status);
 }
 
 }  // namespace
 
-void WipeThrough(TExec& exec, const TWiperLocation& program, const std::string& file) {
-    const TWaitingStart waiting(exec);
-    exec.SetProgName(program ? program() : std::string());
+void WipeThrough(TExec& exec, const TWiperLocation& program, const std::string& file, const TStopAsked& stopped) {
+    const auto stopAsked = [&stopped] { return stopped && stopped(); };
+    if (stopAsked()) throw EAbort();
+    const std::string wiper = program ? program() : std::string();
+    if (wiper.empty()) throw EWiperFailed("there is no wiper program: it could not be placed when Morvane started");
+    bool stopSent = false;
+    const TWaitingStart waiting(exec, [&] {
+        if (!stopSent && stopAsked()) stopSent = exec.SignalProgram(SIGTERM);
+    });
+    exec.SetProgName(wiper);
     exec.SetProgParams(file + "/C100");
     exec.Execute();
-    if (exec.Returncode() == 1) throw EWiperFailed(exec.Message());
-    if (exec.ExitStatus() != 0) throw EWiperFailed(WiperMessage(exec));
+    if (exec.Returncode() == 1)
+        throw EWiperFailed("the wiper program " + wiper + " cannot be started: " + exec.Message());
+    if (exec.ExitStatus() != 0) throw EWiperFailed(WiperMessage(exec, stopSent));
 }
 
 std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::string& prefix) {
@@ -74,10 +90,10 @@ std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::strin
     }
 }
 
-bool ConfirmWipeOfRandomOutput(TApplication& app) {
+bool ConfirmWipeOfRandomOutput(TApplication& app, QWidget* owner) {
     bool wipe = false;
     OnUiThread([&] {
-        wipe = app.Services().Confirm(app.Title(),
+        wipe = app.Services().Confirm(owner, app.Title(),
                                       "The decrypted file looks like random data: the password may be wrong. Wipe "
                                       "the encrypted source anyway?");
     });

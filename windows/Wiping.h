@@ -10,6 +10,8 @@
 #include "job/FileJob.h"
 #include "platform/rtl/Exceptions.h"
 
+class QWidget;
+
 namespace morvane {
 
 class TApplication;
@@ -24,20 +26,28 @@ public:
     using Exception::Exception;
 };
 
+// Whether the user has asked the run to stop; asked from the run's thread.
+using TStopAsked = std::function<bool()>;
+
 // Starts the wiper program on `file` (its parameter text: the path followed
 // directly by "/C100") and waits for it, without running the message pump:
 // it may be called off the user-interface thread. Raises EWiperFailed.
-void WipeThrough(TExec& exec, const TWiperLocation& program, const std::string& file);
+// Once `stopped` says so, the wiper is sent SIGTERM, stops between two of its
+// steps and tells what is left of the file (EWiperFailed); asked before the
+// start, nothing is started (EAbort).
+void WipeThrough(TExec& exec, const TWiperLocation& program, const std::string& file, const TStopAsked& stopped = {});
 
 // The file job's wiper in the windows.
 class TExecWiper final : public IWiper {
 public:
-    TExecWiper(TExec& exec, const TWiperLocation& program) : exec_(exec), program_(program) {}
-    void Wipe(const std::string& path) override { WipeThrough(exec_, program_, path); }
+    TExecWiper(TExec& exec, const TWiperLocation& program, TStopAsked stopped)
+        : exec_(exec), program_(program), stopped_(std::move(stopped)) {}
+    void Wipe(const std::string& path) override { WipeThrough(exec_, program_, path, stopped_); }
 
 private:
     TExec& exec_;
     const TWiperLocation& program_;
+    TStopAsked stopped_;
 };
 
 // What a window shows for the outcome of a run: a wipe that failed or was
@@ -47,7 +57,7 @@ std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::strin
 
 // Asks, on the user-interface thread, whether the source of a decryption
 // whose output looks like random data is to be wiped all the same (No is
-// the default); the job's thread waits for the answer.
-bool ConfirmWipeOfRandomOutput(TApplication& app);
+// the default), in a box of `owner`; the job's thread waits for the answer.
+bool ConfirmWipeOfRandomOutput(TApplication& app, QWidget* owner);
 
 }  // namespace morvane

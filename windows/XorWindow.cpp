@@ -1,13 +1,12 @@
 #include "windows/XorWindow.h"
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Text.h"
-#include "windows/FileBoxes.h"
 
 namespace morvane {
 
-TForm101::TForm101(TApplication& app)
-    : TForm(app, "Form101"), refusals_(app.Dialogs()), Crypt1(refusals_), wiper_(Exec1, WiperProgram) {
+TForm101::TForm101(TApplication& app) : TFileJobForm(app, "Form101"), refusals_(Dialogs()), Crypt1(refusals_) {
     SetBounds(337, 157, 339, 337);
     SetCaption("XOR Algorithm");
     QWidget* c = Client();
@@ -23,6 +22,7 @@ TForm101::TForm101(TApplication& app)
     RadioButton1->setChecked(true);
     RadioButton2 = new TRadioButton(c, "RadioButton2", {85, 205, 71, 17}, "Medium");
     RadioButton3 = new TRadioButton(c, "RadioButton3", {165, 205, 51, 17}, "High");
+    GroupForScreenReaders(GroupBox1, {RadioButton1, RadioButton2, RadioButton3});
     Edit2 = new TEdit(c, "Edit2", {100, 50, 121, 21});
     Edit2->AcceptFiles();
     Button1 = new TButton(c, "Button1", {235, 45, 89, 33}, "Browse...");
@@ -37,46 +37,14 @@ TForm101::TForm101(TApplication& app)
     ProgressBar1 = new TProgressBar(c, "ProgressBar1", {161, 130, 163, 17});
     SetTabOrder({Edit1, RadioButton1, RadioButton2, RadioButton3, Edit2, GroupBox1, Button1, Edit3, Button2, Button3,
                  Button4, Button5, Button6, CheckBox1});
-    NameFileBoxes(Label1, Edit1, Label2, Edit2, Label3, Edit3, Button1, Button5);
-
-    Button1->OnClick = [this] { Button1Click(); };
-    Button2->OnClick = [this] { Button2Click(); };
-    Button3->OnClick = [this] { Button3Click(); };
-    Button4->OnClick = [this] { Button4Click(); };
-    Button5->OnClick = [this] { Button5Click(); };
-    Button6->OnClick = [this] { Button6Click(); };
-    OnClose = [this] { FormClose(); };
-    operation_.OnProgress = [this](int percent) { ProgressBar1->setValue(percent); };
-    Exec1.ProcessMessages = [&app] { app.ProcessMessages(); };
+    WireControls();
 
     Crypt1.SetKeyValidation(true);
     Crypt1.SetSecurityLevel(slLow);
-    OpenDialog1.Filter = SaveDialog1.Filter = "All Philes|*.*";
-    OpenDialog1.Title = "Source Phile";
-    SaveDialog1.Title = "Output Phile";
 }
 
-void TForm101::Button1Click() {
-    OpenDialog1.Execute(this);
-    Edit2->setText(OpenDialog1.FileName);
-}
-
-void TForm101::Button5Click() {
-    SaveDialog1.Execute(this);
-    Edit3->setText(SaveDialog1.FileName);
-}
-
-void TForm101::StopOperation() {
-    operation_.Cancel();
-    operation_.WaitFinished();
-}
-
-void TForm101::SetBusy(bool busy) {
-    // Close stays: it asks whether to stop the run, as closing the window does.
-    SetInputsEnabled(!busy, {ProgressBar1, Button4});
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(busy);
-}
+// A run still under way uses Crypt1: it ends before Crypt1 goes.
+TForm101::~TForm101() { StopOperation(); }
 
 TSecurityLevel TForm101::Level() const {
     TSecurityLevel level = slLow;
@@ -106,26 +74,15 @@ void TForm101::Run(bool encrypt) {
             SetCaption(finished);
             return;
         }
-        Crypt1.SetOutputFile(output);
         settings.Level = Level();
-        Crypt1.SetSecurityLevel(settings.Level);
     } catch (...) {
         SetCaption(finished);
         throw;
     }
-
-    auto job = std::make_shared<TFileJob>(*FindCipher("xor"), encrypt, Crypt1.InputFile(), output, settings);
-    job->WipeSource = CheckBox1->isChecked();
-    job->Wiper = &wiper_;
-    job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
-    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App()); };
-    SetBusy(true);
-    operation_.Start([this, job] { job->Run(Crypt1); },
-                     [this, finished](std::exception_ptr error) {
-                         SetBusy(false);
-                         SetCaption(finished);
-                         App().HandleException(ExplainWipeOutcome(error, "The source file was not wiped: "));
-                     });
+    // The output and the level go on Crypt1 through the job.
+    StartJob(
+        std::make_shared<TFileJob>(*FindCipher("xor"), encrypt, Crypt1.InputFile(), output, settings),
+        [this](TFileJob& job) { job.Run(Crypt1); }, finished);
 }
 
 }  // namespace morvane

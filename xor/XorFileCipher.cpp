@@ -1,11 +1,7 @@
 #include "xor/XorFileCipher.h"
 
-#include <optional>
-#include <vector>
-
-#include "platform/rtl/FilePipeline.h"
+#include "platform/rtl/FilePass.h"
 #include "platform/rtl/Paths.h"
-#include "platform/rtl/SafeOutput.h"
 #include "platform/rtl/UntypedFile.h"
 #include "platform/rtl/WipeMemory.h"
 #include "xor/KeyStream.h"
@@ -56,34 +52,12 @@ bool TCrypt::CryptFile() {
         return false;
     }
 
-    TXorKeyStream stream(FPassword.View(), FSecurityLevel);
-    TUntypedFile source;
-    source.ResetSource(FInputFile, ReadOnlySource);  // before the output exists: a missing source leaves it untouched
-    std::optional<TSafeOutput> output;
-    if (!OutputSink) output.emplace(FOutputFile);
-    if (output && source.IsRegular()) output->KeepModeOf(source.Handle());
-    const std::uint64_t total = source.FileSize();
-
     // The key stream runs on across buffers, so their size leaves no trace
     // in the output; reading and writing overlap the key stream.
+    TXorKeyStream stream(FPassword.View(), FSecurityLevel);
     TFilePipeline pipeline;
-    pipeline.ReadAhead = source.IsRegular();
-    if (source.IsRegular()) pipeline.Size = total;
-    pipeline.Read = [&source](void* buffer, std::size_t count) { return source.BlockRead(buffer, count); };
-    pipeline.Write = [this, &output](const void* buffer, std::size_t count) {
-        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        if (OnOutput) OnOutput(bytes, count);
-        OutputSink ? OutputSink(bytes, count) : output->Write(bytes, count);
-    };
     pipeline.Serial = [&stream](std::uint8_t* data, std::size_t n) { stream.Apply(data, n); };
-    pipeline.Progress = [this, total](std::uint64_t done) {
-        if (OnProgress) OnProgress(done, total);
-    };
-    const TFilePipeline::TResult result = pipeline.Run();
-
-    source.CheckReadWhole(result.Read);
-    source.Close();
-    if (output) output->Commit();
+    RunFilePass({FInputFile, FOutputFile, ReadOnlySource, OutputSink, OnOutput, OnProgress}, pipeline);
     return true;
 }
 

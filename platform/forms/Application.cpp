@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "platform/forms/Accessibility.h"
 #include "platform/forms/Form.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -14,8 +15,11 @@ TApplication* current = nullptr;
 }
 
 TApplication::TApplication(IFormServices& services)
-    : services_(services), dialogs_(services, [this] { return title_; }) {
+    : services_(services),
+      dialogs_(
+          services, [this] { return title_; }, [this]() -> QWidget* { return MainForm(); }) {
     current = this;
+    InstallAccessibility();
 }
 
 TApplication::~TApplication() {
@@ -40,15 +44,15 @@ void TApplication::Terminate() { QApplication::quit(); }
 
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
-void TApplication::Guard(const std::function<void()>& handler) noexcept {
+void TApplication::Guard(const std::function<void()>& handler, QWidget* owner) noexcept {
     try {
         if (handler) handler();
     } catch (...) {
-        HandleException(std::current_exception());
+        HandleException(std::current_exception(), owner);
     }
 }
 
-void TApplication::HandleException(std::exception_ptr error) noexcept {
+void TApplication::HandleException(const std::exception_ptr& error, QWidget* owner) noexcept {
     if (!error) return;
     QString message;
     try {
@@ -61,13 +65,13 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
         message = QStringLiteral("Unknown error");
     }
     try {
-        ShowError(message);
+        ShowError(message, owner);
     } catch (...) {
         // The box itself failed: the message still must not be lost.
         std::fprintf(stderr, "%s: %s\n", title_.toLocal8Bit().constData(), message.toLocal8Bit().constData());
     }
 }
 
-void TApplication::ShowError(const QString& message) { services_.ShowError(title_, message); }
+void TApplication::ShowError(const QString& message, QWidget* owner) { services_.ShowError(owner, title_, message); }
 
 }  // namespace morvane

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include "platform/forms/QtDialogs.h"
 #include "platform/forms/Services.h"
 
@@ -47,14 +49,16 @@ public:
     void Terminate();
     void ProcessMessages();
 
-    // Runs an event handler; what it raises stops at this boundary and is
-    // shown by the default error box (EAbort silently).
-    void Guard(const std::function<void()>& handler) noexcept;
-    void HandleException(std::exception_ptr error) noexcept;
-    void ShowError(const QString& message);
+    // Runs an event handler of `owner`, a window; what it raises stops at
+    // this boundary and is shown by the default error box (EAbort
+    // silently), which belongs to that window.
+    void Guard(const std::function<void()>& handler, QWidget* owner) noexcept;
+    void HandleException(const std::exception_ptr& error, QWidget* owner) noexcept;
+    void ShowError(const QString& message, QWidget* owner);
 
     IFormServices& Services() { return services_; }
-    // The components' boxes (TCrypt's), through the same service.
+    // The boxes of a component no window owns, through the same service;
+    // they belong to the main window. A window's own: TForm::Dialogs.
     IDialogs& Dialogs() { return dialogs_; }
 
 private:

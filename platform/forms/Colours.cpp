@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "platform/forms/Contrast.h"
+
 namespace morvane {
 
 QPalette SystemPalette() {
@@ -18,8 +20,20 @@ void SetColour(QPalette& palette, QPalette::ColorRole role, const QColor& enable
 
 QPalette BlackTextPalette() {
     QPalette p = SystemPalette();
-    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text})
-        SetColour(p, role, Qt::black, p.color(QPalette::Disabled, role));
+    // Each text keeps a face it can be read on, also while disabled: the
+    // system's face where it is light enough, else the classic light one
+    // (a dark theme's faces are not).
+    const struct {
+        QPalette::ColorRole Text;
+        QPalette::ColorRole Face;
+        QRgb Light;
+    } pairs[] = {{QPalette::ButtonText, QPalette::Button, clBtnFace}, {QPalette::Text, QPalette::Base, clWindow}};
+    for (const auto& pair : pairs) {
+        const QColor own = p.color(QPalette::Active, pair.Face);
+        const QColor face = ContrastRatio(QColor(clGrayText), own) >= ReadableContrast ? own : QColor(pair.Light);
+        SetColour(p, pair.Face, face, face);
+        SetColour(p, pair.Text, Qt::black, QColor(clGrayText));
+    }
     return p;
 }
 

@@ -57,7 +57,7 @@ TButton::TButton(QWidget* parent, const char* name, TBounds bounds, const QStrin
     Place(this, name, bounds, 13);
     setPalette(BlackTextPalette());
     setAutoDefault(false);
-    connect(this, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(OnClick); });
+    connect(this, &QPushButton::clicked, this, [this] { TApplication::Instance().Guard(OnClick, window()); });
 }
 
 TLabel::TLabel(QWidget* parent, const char* name, TBounds bounds, const QString& caption, int pixelHeight)
@@ -156,6 +156,9 @@ TGroupBox::TGroupBox(QWidget* parent, const char* name, TBounds bounds, const QS
 // The styles draw the frame a shade darker than the window, which on black
 // is no frame at all. The box is drawn here instead: a line in the text's
 // colour through the middle of the title, broken where the title stands.
+// The four sides are filled rectangles of one pixel inside the box: a line
+// drawn on the box's edge would lie half outside it and lose a side at
+// scales such as 125 %.
 void TGroupBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
@@ -163,8 +166,13 @@ void TGroupBox::paintEvent(QPaintEvent*) {
                           metrics.height());
     const int lineTop = title().isEmpty() ? 0 : metrics.height() / 2;
     painter.setClipRegion(QRegion(rect()) - (title().isEmpty() ? QRect() : titleRect));
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(0, lineTop, width() - 1, height() - 1 - lineTop);
+    const QColor line = palette().color(QPalette::WindowText);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(QRect(0, lineTop, w, 1), line);
+    painter.fillRect(QRect(0, h - 1, w, 1), line);
+    painter.fillRect(QRect(0, lineTop, 1, h - lineTop), line);
+    painter.fillRect(QRect(w - 1, lineTop, 1, h - lineTop), line);
     painter.setClipping(false);
     style()->drawItemText(&painter, titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
                           QPalette::WindowText);
@@ -191,6 +199,9 @@ TProgressBar::TProgressBar(QWidget* parent, const char* name, TBounds bounds) : 
     setPalette(SystemPalette());
     setRange(0, 100);
     setTextVisible(false);
+    setAccessibleName("Progress");
+    // It holds the focus during a run, when the other controls are disabled.
+    setFocusPolicy(Qt::TabFocus);
     hide();
 }
 

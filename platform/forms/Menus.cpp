@@ -12,20 +12,21 @@ namespace morvane {
 TMenuItem::TMenuItem(QMenu* menu, const char* name, const QString& caption, const QString& shortcutText)
     : QAction(caption, menu), caption_(caption), shortcutText_(shortcutText) {
     setObjectName(QString::fromLatin1(name));
-    connect(this, &QAction::triggered, this, [this] { TApplication::Instance().Guard(OnClick); });
+    connect(this, &QAction::triggered, this, [this, menu] {
+        // The menu's bar is in the window the item belongs to.
+        QWidget* bar = menu->parentWidget();
+        TApplication::Instance().Guard(OnClick, bar != nullptr ? bar->window() : nullptr);
+    });
     Bind(false);
 }
 
 void TMenuItem::Bind(bool keyBound) {
-    if (keyBound) {
-        setText(caption_);
-        setShortcut(QKeySequence(shortcutText_));
-        setShortcutContext(Qt::WindowShortcut);
-    } else {
-        // Text behind a tab is shown as the item's shortcut without binding it.
-        setShortcut(QKeySequence());
-        setText(shortcutText_.isEmpty() ? caption_ : caption_ + QLatin1Char('\t') + shortcutText_);
-    }
+    setText(caption_);
+    setShortcut(QKeySequence(shortcutText_));
+    // Where a button of the window claims the key, the item's binding holds
+    // only inside its open menu; the menu still shows it, and screen readers
+    // hear it as the item's key.
+    setShortcutContext(keyBound ? Qt::WindowShortcut : Qt::WidgetShortcut);
 }
 
 TMainMenu::TMainMenu(QWidget* form, const char* name) : QMenuBar(form) {

@@ -3,9 +3,10 @@
 //
 // Qt fires neither binding when a menu shortcut and a button accelerator of
 // the same window share one key combination. BindShortcuts therefore binds a
-// shortcut only where no button of the window claims the key; where one
-// does, the two do the same thing and the button's accelerator serves both,
-// while the menu still shows the shortcut text.
+// shortcut to the whole window only where no button of the window claims the
+// key; where one does, the two do the same thing and the button's
+// accelerator serves both, while the item's binding holds only in its open
+// menu (so the menu shows it as the item's shortcut).
 #pragma once
 
 #include <functional>

@@ -1,5 +1,7 @@
 #include "platform/forms/Operation.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -38,7 +40,10 @@ void TOperation::Finish(std::exception_ptr error) {
     running_ = false;
     auto done = std::move(done_);
     done_ = nullptr;
-    if (done) done(error);
+    if (OnEnded) OnEnded();
+    const bool failed = error != nullptr;
+    if (done) done(std::move(error));
+    if (OnFinished) OnFinished(failed);
 }
 
 void TOperation::WaitFinished() {

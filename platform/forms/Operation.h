@@ -24,6 +24,8 @@ public:
     void Start(std::function<void()> work, std::function<void(std::exception_ptr)> done);
     bool Running() const { return running_; }
     void Cancel() { cancelled_ = true; }
+    // Whether Cancel was called since the start; from any thread.
+    bool Cancelled() const { return cancelled_; }
     // Processes messages until the running operation has ended and its `done` has run.
     void WaitFinished();
 
@@ -31,6 +33,10 @@ public:
     void Report(std::uint64_t done, std::uint64_t total);
     // Percent done, on the user-interface thread, when it changes.
     std::function<void(int percent)> OnProgress;
+    // On the user-interface thread once an operation has ended: OnEnded
+    // before its `done`, OnFinished after it, told whether it raised.
+    std::function<void()> OnEnded;
+    std::function<void(bool failed)> OnFinished;
 
 private:
     void Finish(std::exception_ptr error);

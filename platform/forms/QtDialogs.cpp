@@ -31,14 +31,15 @@ void OnUiThread(const std::function<void()>& call) {
 }
 
 void TQtDialogs::ShowError(const std::string& message) {
-    OnUiThread([&] { services_.ShowError(caption_(), FromCp1252(message)); });
+    OnUiThread([&] { services_.ShowError(owner_(), caption_(), FromCp1252(message)); });
 }
 
 std::string TQtDialogs::InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue,
                                  bool masked) {
     std::string result = defaultValue;
     OnUiThread([&] {
-        auto entry = services_.InputBox(FromCp1252(caption), FromCp1252(prompt), FromCp1252(defaultValue), masked);
+        auto entry =
+            services_.InputBox(owner_(), FromCp1252(caption), FromCp1252(prompt), FromCp1252(defaultValue), masked);
         if (!entry) return;
         if (!masked) {
             result = ToCp1252(*entry);

@@ -1,5 +1,6 @@
 // The components' dialog service on the window layer: error boxes captioned
-// with the application title and the input box. A component running off the
+// with the application title and the input box, both belonging to the
+// window that owns the component. A component running off the
 // user-interface thread gets its box shown there and waits for it.
 #pragma once
 
@@ -15,8 +16,8 @@ namespace morvane {
 
 class TQtDialogs final : public IDialogs {
 public:
-    TQtDialogs(IFormServices& services, std::function<QString()> caption)
-        : services_(services), caption_(std::move(caption)) {}
+    TQtDialogs(IFormServices& services, std::function<QString()> caption, std::function<QWidget*()> owner)
+        : services_(services), caption_(std::move(caption)), owner_(std::move(owner)) {}
 
     void ShowError(const std::string& message) override;
     std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue,
@@ -25,6 +26,7 @@ public:
 private:
     IFormServices& services_;
     std::function<QString()> caption_;
+    std::function<QWidget*()> owner_;
 };
 
 // Runs `call` on the user-interface thread and waits for it; directly when

@@ -1,5 +1,7 @@
 #include "platform/forms/Services.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -8,14 +10,14 @@
 
 namespace morvane {
 
-void TQtServices::ShowError(const QString& caption, const QString& message) {
-    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, QApplication::activeWindow());
+void TQtServices::ShowError(QWidget* parent, const QString& caption, const QString& message) {
+    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, parent);
     box.exec();
 }
 
-std::optional<QString> TQtServices::InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
-                                             bool masked) {
-    QInputDialog dialog(QApplication::activeWindow());
+std::optional<QString> TQtServices::InputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                             const QString& defaultValue, bool masked) {
+    QInputDialog dialog(parent);
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultValue);
@@ -29,9 +31,17 @@ std::optional<QString> TQtServices::InputBox(const QString& caption, const QStri
     return entry;
 }
 
-bool TQtServices::Confirm(const QString& caption, const QString& question) {
-    return QMessageBox::question(QApplication::activeWindow(), caption, question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+bool TQtServices::Confirm(QWidget* parent, const QString& caption, const QString& question) {
+    QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    QDialog* const outer = std::exchange(question_, &box);
+    const int answer = box.exec();
+    question_ = outer;
+    return answer == QMessageBox::Yes;
+}
+
+void TQtServices::CloseQuestion() {
+    if (question_ != nullptr) question_->done(QMessageBox::No);
 }
 
 std::optional<QString> TQtServices::OpenFileName(QWidget* parent, const QString& title, const QString& filter,

@@ -1,12 +1,14 @@
 // The modal boxes and file dialogs of the window layer. The application
 // shows them through this service so that tests can answer them instead of
-// a person. Every call runs on the user-interface thread.
+// a person. Every call runs on the user-interface thread. `parent` is the
+// window a box belongs to (it stays above it, modal to it), null for none.
 #pragma once
 
 #include <optional>
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 namespace morvane {
@@ -16,13 +18,16 @@ public:
     virtual ~IFormServices() = default;
 
     // An error box with one OK button.
-    virtual void ShowError(const QString& caption, const QString& message) = 0;
+    virtual void ShowError(QWidget* parent, const QString& caption, const QString& message) = 0;
     // One line of text; nothing when cancelled. `masked` shows '*' for each
     // character, and the caller then holds the text's only copy.
-    virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
-                                            bool masked) = 0;
+    virtual std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                            const QString& defaultValue, bool masked) = 0;
     // A question with Yes and No, No the default (what Enter chooses); true for Yes.
-    virtual bool Confirm(const QString& caption, const QString& question) = 0;
+    virtual bool Confirm(QWidget* parent, const QString& caption, const QString& question) = 0;
+    // Closes the question Confirm shows, if one is open, as if No were chosen:
+    // what it asked about is over.
+    virtual void CloseQuestion() = 0;
     // File dialogs: the chosen path, nothing when cancelled. `filter` is in
     // Qt's form ("All Philes (*)"); `fileName` is the name the dialog starts with.
     virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& title, const QString& filter,
@@ -34,14 +39,18 @@ public:
 // The real boxes and dialogs, on Qt.
 class TQtServices final : public IFormServices {
 public:
-    void ShowError(const QString& caption, const QString& message) override;
-    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
-                                    bool masked) override;
-    bool Confirm(const QString& caption, const QString& question) override;
+    void ShowError(QWidget* parent, const QString& caption, const QString& message) override;
+    std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                    const QString& defaultValue, bool masked) override;
+    bool Confirm(QWidget* parent, const QString& caption, const QString& question) override;
+    void CloseQuestion() override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& fileName) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& fileName) override;
+
+private:
+    QDialog* question_ = nullptr;  // the open question box
 };
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 #include "platform/kernel/Children.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -39,6 +40,16 @@ void Reap(std::future<pid_t> told, std::promise<int> ended) {
         const auto it = Record().Started.find(pid);
         if (it != Record().Started.end()) start = it->second;
     }
+    // The program is first waited for without being reaped: until its entry
+    // is gone its id cannot name another process, so Signal may use it.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    {
+        std::lock_guard<std::mutex> guard(Record().Lock);
+        const auto it = Record().Started.find(pid);
+        if (it != Record().Started.end() && it->second == start) Record().Started.erase(it);
+    }
     int status = 0;
     int rc = 0;
     while ((rc = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
@@ -46,9 +57,6 @@ void Reap(std::future<pid_t> told, std::promise<int> ended) {
     // Any other outcome (ECHILD where SIGCHLD is ignored) also means the
     // program is gone, with no status to tell.
     ended.set_value(rc == pid ? status : -1);
-    std::lock_guard<std::mutex> guard(Record().Lock);
-    const auto it = Record().Started.find(pid);
-    if (it != Record().Started.end() && it->second == start) Record().Started.erase(it);
 }
 
 }  // namespace
@@ -75,6 +83,11 @@ void Watch(pid_t pid, std::promise<pid_t>& reaper) {  // reaper: the Told of a T
 bool Running(pid_t pid) {
     std::lock_guard<std::mutex> guard(Record().Lock);
     return Record().Started.count(pid) != 0;
+}
+
+bool Signal(pid_t pid, int signal) {
+    std::lock_guard<std::mutex> guard(Record().Lock);
+    return Record().Started.count(pid) != 0 && ::kill(pid, signal) == 0;
 }
 
 }  // namespace morvane::kernel

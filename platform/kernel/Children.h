@@ -29,4 +29,8 @@ void Watch(pid_t pid, std::promise<pid_t>& reaper);
 
 bool Running(pid_t pid);
 
+// Sends `signal` to a started program that has not been reaped; false when
+// it has ended (its id may then belong to another process) or kill failed.
+bool Signal(pid_t pid, int signal);
+
 }  // namespace morvane::kernel

@@ -30,6 +30,10 @@ TStartResult WinExec(const std::string& program, const std::string& parameter, i
 // when `instance` names no program started by WinExec).
 int GetModuleUsage(int instance);
 
+// Sends `signal` to the program started as `instance` while it runs;
+// false when it has already ended (its id is then never signalled).
+bool SignalProgram(int instance, int signal);
+
 // The launcher code for a start that failed with errno `err`.
 int StartErrorCode(int err);
 

@@ -95,4 +95,8 @@ TStartResult WinExec(const std::string& program, const std::string& parameter, i
 
 int GetModuleUsage(int instance) { return instance > 0 && kernel::Running(static_cast<pid_t>(instance)) ? 1 : 0; }
 
+bool SignalProgram(int instance, int signal) {
+    return instance > 0 && kernel::Signal(static_cast<pid_t>(instance), signal);
+}
+
 }  // namespace morvane

@@ -7,19 +7,19 @@
 namespace morvane {
 
 // The run time knows the codes of a DOS-like system; each errno that has a
-// counterpart there takes it. Every other errno e becomes 1000 + e, shown as
-// "I/O error 10xx", so the number still tells the cause.
+// counterpart there takes it, every other one travels as ErrnoBase + errno.
 int IoCodeFromErrno(int err) {
+    using namespace IoCode;
     // clang-format off
     switch (err) {
-        case ENOENT:                                   return 2;    // File not found
+        case ENOENT:                                   return FileNotFound;
         case ENOTDIR: case ENAMETOOLONG: case EINVAL:
-        case ELOOP:                                    return 3;    // Invalid filename
-        case EMFILE: case ENFILE:                      return 4;    // Too many open files
+        case ELOOP:                                    return InvalidFilename;
+        case EMFILE: case ENFILE:                      return TooManyOpenFiles;
         case EACCES: case EPERM: case EROFS:
-        case EISDIR: case ETXTBSY:                     return 5;    // File access denied
-        case ENOSPC: case EDQUOT: case EFBIG:          return 101;  // Disk full
-        default:                                       return 1000 + err;
+        case EISDIR: case ETXTBSY:                     return FileAccessDenied;
+        case ENOSPC: case EDQUOT: case EFBIG:          return DiskFull;
+        default:                                       return ErrnoBase + err;
     }
     // clang-format on
 }

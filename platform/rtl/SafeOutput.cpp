@@ -1,7 +1,6 @@
 #include "platform/rtl/SafeOutput.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <fstream>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 #include "platform/rtl/PendingTemporaries.h"
 
@@ -42,7 +42,7 @@ bool MayFollow(const std::string& link, const struct stat& st) {
 
 std::string RandomSuffix() {
     unsigned char bytes[6];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) RaiseIoError(errno, "getrandom");
+    if (const TIoResult r = RandomFull(bytes, sizeof bytes); r.Error != 0) RaiseIoError(r.Error, "getrandom");
     static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string s;
     for (unsigned char b : bytes) s += digits[b % 36];
@@ -83,14 +83,15 @@ TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0) break;  // a new file (or the open below tells why not)
         if (S_ISLNK(st.st_mode)) {
-            if (!MayFollow(current, st)) throw EInOutError(5, path_);
+            if (!MayFollow(current, st)) throw EInOutError(IoCode::FileAccessDenied, path_);
             struct stat reached {};
             if (::stat(current.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) break;  // written directly
             std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
             const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
             if (n < 0) RaiseIoError(errno, path_);
             link.resize(static_cast<std::size_t>(n));
-            current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
+            if (link[0] != '/') link.insert(0, FolderOf(current) + "/");
+            current = std::move(link);
             continue;
         }
         if (S_ISREG(st.st_mode)) {
@@ -162,17 +163,10 @@ void TSafeOutput::Discard() noexcept {
 }
 
 void TSafeOutput::Write(const void* buffer, std::size_t count) {
-    const auto* p = static_cast<const char*>(buffer);
     const std::uint64_t start = written_;
-    while (count > 0) {
-        const ssize_t n = ::write(fd_, p, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) RaiseIoError(errno, path_);
-        if (n == 0) throw EInOutError(101, path_);
-        p += n;
-        count -= static_cast<std::size_t>(n);
-        written_ += static_cast<std::uint64_t>(n);
-    }
+    const TIoResult r = WriteFull(fd_, buffer, count);
+    written_ += r.Done;
+    if (r.Error != 0) RaiseIoError(r.Error, path_);  // ENOSPC: "Disk full"
     // Start writing what is there to the disk now, so that the flush of
     // Commit finds little left to do and the disk works while the cipher
     // does (256 MiB on this machine's disk: DES 0.46 s without, 0.33 s with).

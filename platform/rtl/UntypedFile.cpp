@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileLock.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
 
 namespace morvane {
@@ -52,6 +54,8 @@ void TUntypedFile::ResetSource(const std::string& path, bool regularReadOnly) {
     Open(path, flags | O_NOCTTY);
     // The name may have become a regular file between the look and the open.
     if (regular_ && flags == O_RDONLY && !regularReadOnly) Open(path, O_RDWR);
+    // Held until Close: no wipe may overwrite what is being read.
+    if (regular_) LockSourceForReading(fd_, path_);
 }
 
 int TUntypedFile::TrySource(const std::string& path, bool regularReadOnly) {
@@ -73,46 +77,23 @@ void TUntypedFile::CheckReadWhole(std::uint64_t read) const {
     if (read != sizeAtOpen_ || static_cast<std::uint64_t>(st.st_size) != sizeAtOpen_) throw ESourceChangedError(path_);
 }
 
-// Reads until `count` bytes or the end; `at` is an offset to read at, or
-// negative for the file position.
-std::size_t TUntypedFile::ReadFully(void* buffer, std::size_t count, std::int64_t at) {
-    auto* p = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = at < 0
-                              ? ::read(fd_, p + done, count - done)
-                              : ::pread(fd_, p + done, count - done, static_cast<off_t>(at) + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseIoError(errno, path_);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) {
+    const TIoResult r = ReadFull(fd_, buffer, count);
+    if (r.Error != 0) RaiseIoError(r.Error, path_);
+    return r.Done;
 }
 
-std::size_t TUntypedFile::BlockRead(void* buffer, std::size_t count) { return ReadFully(buffer, count, -1); }
-
 std::size_t TUntypedFile::BlockReadAt(void* buffer, std::size_t count, std::uint64_t offset) {
-    return ReadFully(buffer, count, static_cast<std::int64_t>(offset));
+    const TIoResult r = ReadFullAt(fd_, buffer, count, offset);
+    if (r.Error != 0) RaiseIoError(r.Error, path_);
+    return r.Done;
 }
 
 std::size_t TUntypedFile::BlockWrite(const void* buffer, std::size_t count) {
-    const auto* p = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(fd_, p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            // A full disk shows as a short count, as the run time reports it.
-            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
-            RaiseIoError(errno, path_);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const TIoResult r = WriteFull(fd_, buffer, count);
+    // A full disk shows as a short count, as the run time reports it.
+    if (r.Error != 0 && r.Error != ENOSPC && r.Error != EDQUOT && r.Error != EFBIG) RaiseIoError(r.Error, path_);
+    return r.Done;
 }
 
 std::uint64_t TUntypedFile::FileSize() const {

@@ -28,7 +28,9 @@ public:
     // writing (so a read-only one is refused, as the run time's default
     // open does), or for reading only with `regularReadOnly`; anything else
     // (a FIFO, a device) opens for reading only, since a process that holds
-    // a FIFO's writing end itself never sees its end.
+    // a FIFO's writing end itself never sees its end. A regular file is
+    // held under a shared lock until it is closed; EFileInUseError while a
+    // wipe holds it.
     void ResetSource(const std::string& path, bool regularReadOnly = false);
     // The same check without keeping the file open, reporting the run
     // time's I/O result (0 = it would open); it never waits for a FIFO's writer.
@@ -56,7 +58,6 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    std::size_t ReadFully(void* buffer, std::size_t count, std::int64_t at);
     void Open(const std::string& path, int flags);
     static int SourceFlags(const std::string& path, bool regularReadOnly);
 

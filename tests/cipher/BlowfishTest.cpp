@@ -15,7 +15,7 @@
 #include <crypto++/blowfish.h>
 
 #include "ByteArray.h"
-#include "cipher/Blowfish.h"
+#include "cipher/blowfish/Blowfish.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {

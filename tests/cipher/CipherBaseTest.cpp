@@ -1,5 +1,6 @@
 // The base's file pass, input kinds, chaining modes and IV rules, with DES
-// as the block cipher and OpenSSL's DES as the independent reference.
+// as the block cipher and OpenSSL's DES and modes as the independent
+// reference.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,7 @@
 #include <new>
 
 #include "DesOracle.h"
-#include "cipher/Des.h"
+#include "cipher/des/Des.h"
 #include "platform/rtl/FilePipeline.h"
 
 namespace morvane::test {
@@ -17,36 +18,9 @@ namespace {
 const Bytes Key = {'p', 'a', 's', 's', 'w', 'o', 'r', 'd'};
 const std::string Password = "password";
 
-// The output layout computed from the block transform alone.
-Bytes Reference(TCipherMode mode, bool encrypt, const Bytes& iv, Bytes data) {
-    DesOracle des(Key);
-    if (mode != CFBMode) data.resize((data.size() + 7) / 8 * 8, 0);
-    Bytes r = iv;
-    for (std::size_t p = 0; p < data.size(); p += 8) {
-        std::uint8_t* b = data.data() + p;
-        const std::size_t n = std::min<std::size_t>(8, data.size() - p);
-        if (mode == ECBMode) {
-            encrypt ? des.Encrypt(b) : des.Decrypt(b);
-        } else if (mode == CBCMode) {
-            Bytes c(b, b + 8);
-            if (encrypt) {
-                for (int i = 0; i < 8; ++i) b[i] ^= r[i];
-                des.Encrypt(b);
-                r.assign(b, b + 8);
-            } else {
-                des.Decrypt(b);
-                for (int i = 0; i < 8; ++i) b[i] ^= r[i];
-                r = c;
-            }
-        } else {
-            Bytes k = r;
-            des.Encrypt(k.data());
-            const Bytes c = encrypt ? Bytes() : Bytes(b, b + n);
-            for (std::size_t i = 0; i < n; ++i) b[i] ^= k[i];
-            r.assign(encrypt ? b : c.data(), (encrypt ? b : c.data()) + n);
-        }
-    }
-    return data;
+// The output layout by OpenSSL's own modes.
+Bytes Reference(TCipherMode mode, bool encrypt, const Bytes& iv, const Bytes& data) {
+    return DesOracle(Key).Pass(mode, encrypt, iv, data);
 }
 
 struct FilePass : ::testing::Test {

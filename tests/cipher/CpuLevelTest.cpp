@@ -1,10 +1,13 @@
 // The kernel level switch: forcing is held below the detected level, the
-// names round-trip, and nullopt goes back to what the processor has.
+// names round-trip, nullopt goes back to what the processor has, and
+// MORVANE_CPU_LEVEL takes a level's name or nothing. (The command line's
+// refusal of the variable is tests/cli/cpu_level_test.sh.)
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cipher/CpuLevel.h"
+#include "cipher/CryptoErrors.h"
 
 namespace morvane::test {
 namespace {
@@ -34,6 +37,24 @@ TEST(CpuLevel, ForcingStaysAtOrBelowTheDetectedLevel) {
     }
     EXPECT_TRUE(ForceCpuLevel(std::nullopt));
     EXPECT_EQ(CpuLevel(), detected);
+}
+
+TEST(CpuLevel, TheEnvironmentNamesALevelOrNothing) {
+    EXPECT_EQ(RequestedCpuLevel(nullptr), std::nullopt) << "unset";
+    EXPECT_EQ(RequestedCpuLevel(""), std::nullopt) << "empty";
+    for (const TCpuLevel level : Levels) EXPECT_EQ(RequestedCpuLevel(std::string(CpuLevelName(level)).c_str()), level);
+}
+
+TEST(CpuLevel, AnyOtherValueIsRefusedWithTheAcceptedNames) {
+    for (const char* value : {"AVX2", "bogus", "avx2 ", "sse2", "avx-512", "0"}) {
+        try {
+            RequestedCpuLevel(value);
+            ADD_FAILURE() << value << " was taken";
+        } catch (const ECryptoError& e) {
+            EXPECT_EQ(e.Message(), "MORVANE_CPU_LEVEL is \"" + std::string(value) +
+                                       "\", which names no kernel level; it takes portable, avx2 or avx512");
+        }
+    }
 }
 
 }  // namespace

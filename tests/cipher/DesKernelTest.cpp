@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "cipher/DesSlice.h"
+#include "cipher/des/DesSlice.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {

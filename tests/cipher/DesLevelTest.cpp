@@ -12,7 +12,7 @@
 #include "ByteArray.h"
 #include "DesOracle.h"
 #include "cipher/CpuLevel.h"
-#include "cipher/Des.h"
+#include "cipher/des/Des.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
 

@@ -24,12 +24,13 @@ public:
 
     // The output of a whole pass in `mode` as the component lays it out: ECB
     // and CBC first zero-pad the data to whole blocks, CFB keeps its length.
+    // `iv8` is the register's 8 bytes (unused in ECB).
     Bytes Pass(TCipherMode mode, bool encrypt, const Bytes& iv8, Bytes data) {
         if (mode != CFBMode) data.resize((data.size() + 7) / 8 * 8, 0);
         Bytes out(data.size());
         if (data.empty()) return out;
-        DES_cblock iv;
-        std::memcpy(iv, iv8.data(), 8);
+        DES_cblock iv = {};
+        if (mode != ECBMode) std::memcpy(iv, iv8.data(), 8);
         const long n = static_cast<long>(data.size());
         const int direction = encrypt ? DES_ENCRYPT : DES_DECRYPT;
         switch (mode) {

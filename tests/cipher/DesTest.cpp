@@ -8,7 +8,7 @@
 
 #include "ByteArray.h"
 #include "DesOracle.h"
-#include "cipher/Des.h"
+#include "cipher/des/Des.h"
 
 namespace morvane::test {
 namespace {

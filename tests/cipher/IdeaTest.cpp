@@ -10,7 +10,7 @@
 #include <crypto++/idea.h>
 
 #include "ByteArray.h"
-#include "cipher/Idea.h"
+#include "cipher/idea/Idea.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {

@@ -1,12 +1,17 @@
-// Every kernel level against the well-kept libraries, in ECB, CBC and CFB,
-// both ways: runs of blocks around the lane widths (4, 8, 16, 32 and their
-// multiples) and sources of one to three chunks of 4096 bytes, cut as the
-// file pass cuts them, and through the file pass itself. RC5 is checked at
-// every round count. Each level the processor has is forced in turn; a
-// level it lacks is skipped.
+// Every cipher of the cipher list at every kernel level against a
+// well-kept library, in ECB, CBC and CFB, both ways: runs of blocks around
+// the lane widths (4, 8, 16, 32 and their multiples) and sources of one to
+// three chunks of 4096 bytes, cut as the file pass cuts them; and through
+// the file pass itself, with sources longer than the pipeline's segments,
+// so that every kernel also gets runs of many batches with odd ends. RC5
+// is checked at every round count. Each level the processor has is forced
+// in turn; a level it lacks is skipped.
 #include <gtest/gtest.h>
 
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <crypto++/arc4.h>
 #include <crypto++/blowfish.h>
+#include <crypto++/des.h>
 #include <crypto++/idea.h>
 #include <crypto++/modes.h>
 #include <crypto++/rc5.h>
@@ -20,10 +25,10 @@
 #include <vector>
 
 #include "ByteArray.h"
-#include "cipher/Blowfish.h"
+#include "Components.h"
 #include "cipher/CpuLevel.h"
-#include "cipher/Idea.h"
-#include "cipher/Rc5.h"
+#include "cipher/Registry.h"
+#include "cipher/rc5/Rc5.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {
@@ -33,9 +38,10 @@ const Bytes Key = {'k', 'e', 'r', 'n', 'e', 'l', ' ', 'p', 'a', 't', 'h', 's', '
 const Bytes Iv = {'I', 'V', '-', 't', 'e', 'x', 't', '!'};
 
 // The same bytes through Crypto++: ECB and CBC over the zero-padded data,
-// CFB with full-block feedback over the data as it is.
+// CFB with full-block feedback over the data as it is, under the first
+// keyLength bytes of Key (as many as the component takes).
 template <class C>
-Bytes Cryptopp(TCipherMode mode, bool encrypt, Bytes data, int rounds = 0) {
+Bytes Cryptopp(TCipherMode mode, bool encrypt, Bytes data, std::size_t keyLength, int rounds = 0) {
     if (mode != CFBMode) data.resize((data.size() + 7) / 8 * 8, 0);
     CryptoPP::AlgorithmParameters params = CryptoPP::MakeParameters(CryptoPP::Name::Rounds(), rounds, rounds != 0);
     if (mode != ECBMode) params(CryptoPP::Name::IV(), CryptoPP::ConstByteArrayParameter(Iv.data(), Iv.size()));
@@ -54,10 +60,16 @@ Bytes Cryptopp(TCipherMode mode, bool encrypt, Bytes data, int rounds = 0) {
             else c = std::make_unique<typename CryptoPP::CFB_Mode<C>::Decryption>();
             break;
     }
-    c->SetKey(Key.data(), Key.size(), params);
+    c->SetKey(Key.data(), keyLength, params);
     Bytes out(data.size());
     if (!data.empty()) c->ProcessData(out.data(), data.data(), data.size());
     return out;
+}
+
+Bytes CryptoppRc4(Bytes data) {
+    CryptoPP::Weak::ARC4 c(Key.data(), Key.size());
+    c.ProcessString(data.data(), data.size());
+    return data;
 }
 
 // `data` through the component as byte arrays of at most 4096 bytes, the
@@ -102,22 +114,26 @@ std::vector<std::size_t> Lengths() {
     return lengths;
 }
 
-struct Subject {
-    const char* name;
-    std::function<std::unique_ptr<TCrypto>()> make;
-    std::function<Bytes(TCipherMode, bool, const Bytes&)> oracle;
-};
+using Oracle = std::function<Bytes(TCipherMode, bool encrypt, const Bytes&)>;
 
-void PrintTo(const Subject& s, std::ostream* os) { *os << s.name; }
-
-const Subject Subjects[] = {
-    {"idea", [] { return std::make_unique<TIDEA>(); },
-     [](TCipherMode m, bool e, const Bytes& d) { return Cryptopp<CryptoPP::IDEA>(m, e, d); }},
-    {"blowfish", [] { return std::make_unique<TBlowFish>(); },
-     [](TCipherMode m, bool e, const Bytes& d) { return Cryptopp<CryptoPP::Blowfish>(m, e, d); }},
-    {"rc5", [] { return std::make_unique<TRC5>(); },
-     [](TCipherMode m, bool e, const Bytes& d) { return Cryptopp<CryptoPP::RC5>(m, e, d, 8); }},
-};
+// The library that checks each cipher of the list: one it gains fails here
+// until it is given one.
+Oracle OracleFor(const TCipherInfo& cipher) {
+    const std::size_t key = cipher.UsedKey != 0 ? std::min(cipher.UsedKey, Key.size()) : Key.size();
+    const std::string_view name = cipher.Name;
+    if (name == "des")
+        return [key](TCipherMode m, bool e, const Bytes& d) { return Cryptopp<CryptoPP::DES>(m, e, d, key); };
+    if (name == "idea")
+        return [key](TCipherMode m, bool e, const Bytes& d) { return Cryptopp<CryptoPP::IDEA>(m, e, d, key); };
+    if (name == "blowfish")
+        return [key](TCipherMode m, bool e, const Bytes& d) { return Cryptopp<CryptoPP::Blowfish>(m, e, d, key); };
+    if (name == "rc5")
+        return [key](TCipherMode m, bool e, const Bytes& d) {
+            return Cryptopp<CryptoPP::RC5>(m, e, d, key, DefaultRounds);
+        };
+    if (name == "rc4") return [](TCipherMode, bool, const Bytes& d) { return CryptoppRc4(d); };
+    return nullptr;
+}
 
 // Holds the kernels at one level for a test, and lets them go afterwards.
 class AtLevel {
@@ -133,27 +149,58 @@ std::string Skipped(TCpuLevel level) {
 }
 
 constexpr TCpuLevel Levels[] = {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512};
-constexpr TCipherMode Modes[] = {ECBMode, CBCMode, CFBMode};
 const char* const ModeNames[] = {"ECB", "CBC", "CFB"};
 
-class KernelPaths : public ::testing::TestWithParam<std::tuple<Subject, TCpuLevel>> {
+class KernelPaths : public ::testing::TestWithParam<std::tuple<Component, TCpuLevel>> {
 protected:
+    void SetUp() override {
+        const auto& [component, cpu] = GetParam();
+        const TCipherInfo* const info = component.info;
+        oracle = OracleFor(*info);
+        ASSERT_TRUE(oracle) << "no library checks " << info->Name << ": give it one in OracleFor";
+        if (!level.Force(cpu)) GTEST_SKIP() << Skipped(cpu);
+        cipher = info->Make(DefaultRounds);
+    }
+
+    // A stream cipher has no modes: its one pass is run as ECB.
+    std::vector<TCipherMode> Modes() const {
+        if (std::get<0>(GetParam()).info->Kind != TCipherKind::Block) return {ECBMode};
+        return {ECBMode, CBCMode, CFBMode};
+    }
+
+    // The plain text back from a decryption: block ciphers in ECB and CBC
+    // leave the padding of the last block.
+    static Bytes Padded(Bytes plain, TCipherMode mode, const Bytes& cipher) {
+        if (mode != CFBMode) plain.resize(cipher.size(), 0);
+        return plain;
+    }
+
+    // A file pass from `in` to `out` on `threads` threads; the output.
+    Bytes Pass(bool encrypt, TCipherMode mode, const std::string& in, const std::string& out, unsigned threads) {
+        cipher->SetInputType(SourceFile);
+        cipher->SetCipherMode(mode);
+        cipher->SetKey(AsKey(Key));
+        cipher->SetIVector(AsKey(Iv));
+        cipher->SetInputFilePath(in);
+        cipher->SetOutputFilePath(out);
+        cipher->Threads = threads;
+        encrypt ? cipher->Encrypt(false) : cipher->Decrypt(false);
+        return ReadFile(out);
+    }
+
     AtLevel level;
+    Oracle oracle;
+    std::unique_ptr<TCrypto> cipher;
 };
 
 TEST_P(KernelPaths, EveryModeBothWaysAroundEveryBoundary) {
-    const auto& [subject, cpu] = GetParam();
-    if (!level.Force(cpu)) GTEST_SKIP() << Skipped(cpu);
-    auto c = subject.make();
-    for (const TCipherMode mode : Modes) {
+    for (const TCipherMode mode : Modes()) {
         for (const std::size_t length : Lengths()) {
             SCOPED_TRACE(std::string(ModeNames[mode]) + ", " + std::to_string(length) + " bytes");
             const Bytes plain = Plain(length, static_cast<std::uint32_t>(length + 97 * mode));
-            const Bytes cipher = subject.oracle(mode, true, plain);
-            ASSERT_EQ(RunChunks(*c, mode, true, plain), cipher);
-            Bytes expected = plain;
-            if (mode != CFBMode) expected.resize(cipher.size(), 0);
-            ASSERT_EQ(RunChunks(*c, mode, false, cipher), expected);
+            const Bytes encrypted = oracle(mode, true, plain);
+            ASSERT_EQ(RunChunks(*cipher, mode, true, plain), encrypted);
+            ASSERT_EQ(RunChunks(*cipher, mode, false, encrypted), Padded(plain, mode, encrypted));
         }
     }
 }
@@ -161,38 +208,42 @@ TEST_P(KernelPaths, EveryModeBothWaysAroundEveryBoundary) {
 // The same through the file pass itself, for sources of none to three
 // chunks.
 TEST_P(KernelPaths, FilesOfNoneToThreeChunks) {
-    const auto& [subject, cpu] = GetParam();
-    if (!level.Force(cpu)) GTEST_SKIP() << Skipped(cpu);
     TempDir dir;
-    auto c = subject.make();
-    const auto run = [&](bool encrypt, TCipherMode mode, const std::string& in, const std::string& out) {
-        c->SetInputType(SourceFile);
-        c->SetCipherMode(mode);
-        c->SetKey(AsKey(Key));
-        c->SetIVector(AsKey(Iv));
-        c->SetInputFilePath(in);
-        c->SetOutputFilePath(out);
-        encrypt ? c->Encrypt(false) : c->Decrypt(false);
-        return ReadFile(out);
-    };
-    for (const TCipherMode mode : Modes) {
+    for (const TCipherMode mode : Modes()) {
         for (const std::size_t length : {0, 4096, 8192 + 13, 12288}) {
             SCOPED_TRACE(std::string(ModeNames[mode]) + ", " + std::to_string(length) + " bytes");
             const Bytes plain = Plain(length, static_cast<std::uint32_t>(length + 7));
             WriteFile(dir / "plain", plain);
-            const Bytes cipher = run(true, mode, dir / "plain", dir / "cipher");
-            ASSERT_EQ(cipher, subject.oracle(mode, true, plain));
-            Bytes expected = plain;
-            if (mode != CFBMode) expected.resize(cipher.size(), 0);
-            ASSERT_EQ(run(false, mode, dir / "cipher", dir / "back"), expected);
+            const Bytes encrypted = Pass(true, mode, dir / "plain", dir / "cipher", 0);
+            ASSERT_EQ(encrypted, oracle(mode, true, plain));
+            ASSERT_EQ(Pass(false, mode, dir / "cipher", dir / "back", 0), Padded(plain, mode, encrypted));
+        }
+    }
+}
+
+// Sources longer than the pipeline's segments, which hand a kernel up to
+// 128 KiB (16,384 blocks) a call: on one thread every kernel then runs
+// whole segments of many batches and an odd end (269 blocks and 5 bytes
+// past two segments), and on three the segments start at other places.
+TEST_P(KernelPaths, FilesLongerThanThePipelineSegments) {
+    TempDir dir;
+    constexpr std::size_t Length = 2 * 128 * 1024 + 8 * 269 + 5;
+    const Bytes plain = Plain(Length, 11);
+    WriteFile(dir / "plain", plain);
+    for (const TCipherMode mode : Modes()) {
+        const Bytes encrypted = oracle(mode, true, plain);
+        for (const unsigned threads : {1u, 3u}) {
+            SCOPED_TRACE(std::string(ModeNames[mode]) + ", " + std::to_string(threads) + " threads");
+            ASSERT_EQ(Pass(true, mode, dir / "plain", dir / "cipher", threads), encrypted);
+            ASSERT_EQ(Pass(false, mode, dir / "cipher", dir / "back", threads), Padded(plain, mode, encrypted));
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ciphers, KernelPaths,
-                         ::testing::Combine(::testing::ValuesIn(Subjects), ::testing::ValuesIn(Levels)),
+                         ::testing::Combine(::testing::ValuesIn(Components()), ::testing::ValuesIn(Levels)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
+                             return std::string(std::get<0>(info.param).info->Name) + "_" +
                                     std::string(CpuLevelName(std::get<1>(info.param)));
                          });
 
@@ -219,7 +270,7 @@ TEST_P(Rc5Rounds, EveryRoundCountOnEveryPath) {
                 expected = RunChunks(c, mode, true, plain);
                 ForceCpuLevel(GetParam());
             } else {
-                expected = Cryptopp<CryptoPP::RC5>(mode, true, plain, static_cast<int>(rounds));
+                expected = Cryptopp<CryptoPP::RC5>(mode, true, plain, Key.size(), static_cast<int>(rounds));
             }
             const Bytes cipher = RunChunks(c, mode, true, plain);
             ASSERT_EQ(cipher, expected);

@@ -13,7 +13,7 @@
 
 #include "ByteArray.h"
 #include "cipher/CpuLevel.h"
-#include "cipher/Rc4.h"
+#include "cipher/rc4/Rc4.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
 

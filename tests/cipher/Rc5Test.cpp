@@ -10,7 +10,7 @@
 #include <crypto++/rc5.h>
 
 #include "ByteArray.h"
-#include "cipher/Rc5.h"
+#include "cipher/rc5/Rc5.h"
 #include "support/TempDir.h"
 #include "support/Vectors.h"
 

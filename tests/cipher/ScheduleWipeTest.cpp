@@ -18,10 +18,10 @@
 #include <openssl/rc4.h>
 
 #include "ByteArray.h"
-#include "cipher/Blowfish.h"
-#include "cipher/Idea.h"
-#include "cipher/Rc4.h"
-#include "cipher/Rc5.h"
+#include "cipher/blowfish/Blowfish.h"
+#include "cipher/idea/Idea.h"
+#include "cipher/rc4/Rc4.h"
+#include "cipher/rc5/Rc5.h"
 
 namespace morvane::test {
 namespace {

@@ -5,7 +5,8 @@
 # 'IV TEXT' stands for the IV that the command before printed.
 #   man_examples_test.sh MORVANE-CLI PAGE
 set -u
-. "$(dirname "$0")/helpers.sh"
+# shellcheck source=tests/cli/lib.sh
+. "$(dirname "$0")/lib.sh"
 page=$(realpath "$2")
 
 # The commands of the EXAMPLES section, one a line, as a shell reads them.

@@ -1,10 +1,40 @@
 #!/usr/bin/env bash
-# What morvane-cli says when it refuses or fails, in one voice, and the
-# permission bits a new output takes.
-set -u
-. "$(dirname "$0")/helpers.sh"
+# End-to-end runs of the built morvane-cli: every failure in one voice, with the
+# file's name where there is one: our own texts in lower case without a full
+# stop, the texts the windows have always shown as they stand.
+# shellcheck source=tests/cli/lib.sh
+. "$(dirname "$0")/lib.sh"
 
-make_source() { head -c "$1" /dev/urandom > src; }
+messages() {
+  make_source 10
+  mkdir folder
+  run 1 encrypt -c des --password-file pw nothing-here out || return 1
+  grep -qx "morvane-cli: nothing-here: File not found" err && [ ! -e out ] || return 1
+  run 1 encrypt -c des --password-file pw folder out || return 1
+  grep -qx "morvane-cli: folder: is a directory" err || return 1
+  run 1 encrypt -c des --password-file pw src folder || return 1
+  grep -qx "morvane-cli: folder: is a directory; name a file as OUTPUT" err || return 1
+  run 1 encrypt -c des --password-fd 7 src out || return 1
+  grep -qx "morvane-cli: cannot read the password from descriptor 7: Bad file descriptor" err || return 1
+  printf 'short\n' > pw5
+  run 1 encrypt -c blowfish --password-file pw5 src out || return 1
+  grep -qx "morvane-cli: Blowfish needs a password of 8 to 65 characters" err && [ ! -e out ] || return 1
+  run 1 encrypt -c des --password-file pw src ./src || return 1
+  grep -qx "morvane-cli: The output and input cannot be the same" err
+}
+check "messages: the file's name where there is one, none for password and options" messages
+
+xor_refusals() {
+  make_source 10
+  : > empty
+  run 1 encrypt --cipher xor --password-file empty src out || return 1
+  grep -qx "morvane-cli: Must set a password in Component CryptIt." err || return 1
+  run 1 encrypt --cipher xor --password-file pw src ./src || return 1
+  grep -q "Cannot overwrite InputFile." err || return 1
+  run 1 encrypt --cipher xor --password-file pw nothing-here out || return 1
+  grep -q "Input file not valid." err && [ ! -e out ]
+}
+check "xor refusals exit 1 with the component's message" xor_refusals
 
 # A missing output folder is named, and refused before the password is
 # asked (no password source is given: asking would fail otherwise).
@@ -48,19 +78,5 @@ if have_script; then
 else
   skip "the password asked twice" "script(1) from util-linux is missing"
 fi
-
-# A new output has the source's permission bits less the umask, as cp gives
-# a copy; a replaced output keeps its own.
-modes() {
-  make_source 1000
-  chmod 0600 src
-  run 0 encrypt -q -c idea --password-file pw src enc && [ "$(stat -c %a enc)" = 600 ] || return 1
-  run 0 decrypt -q -c idea --password-file pw enc dec && [ "$(stat -c %a dec)" = 600 ] || return 1
-  chmod 0664 src
-  (umask 022 && "$cli" encrypt -q -c xor --password-file pw src shared 2>err) && [ "$(stat -c %a shared)" = 644 ] || return 1
-  chmod 0640 enc
-  run 0 encrypt -q -f -c idea --password-file pw src enc && [ "$(stat -c %a enc)" = 640 ]
-}
-check "a 0600 source gives a 0600 output; a replaced output keeps its mode" modes
 
 finish

@@ -2,7 +2,8 @@
 # morvane-cli with -R: folders walked, one line per file, the summary and the
 # exit status, a real signal in the middle of a run, wipe -R.
 set -u
-. "$(dirname "$0")/helpers.sh"
+# shellcheck source=tests/cli/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 # A tree with what the walk takes and what it passes by.
 make_tree() {

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Run.h"
 #include "platform/kernel/Kernel.h"
+#include "support/Run.h"
 #include "support/TempDir.h"
 
 namespace morvane {

@@ -8,10 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Run.h"
 #include "exec/Launcher.h"
 #include "exec/RazeImage.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/Nobody.h"
+#include "support/Run.h"
 #include "support/TempDir.h"
 
 namespace morvane {
@@ -121,6 +122,53 @@ TEST_F(WiperProgramTest, TwoInstancesDoNotDisturbEachOther) {
     const std::string kept = second.Path();
     first.Remove();
     EXPECT_EQ(test::Run(kept, {"--help"}).Status, 0);
+}
+
+// What a killed instance left goes at the next start: a private folder of
+// the program's form, this user's, that no running instance holds, with
+// this user's raze in it. A running instance's copy stays, and so does
+// anything that is not such a copy.
+TEST_F(WiperProgramTest, DeployRemovesTheCopiesKilledInstancesLeft) {
+    const auto leave = [this](const std::string& name, mode_t mode, const std::vector<std::string>& files) {
+        const std::string folder = dir / name;
+        fs::create_directory(folder);
+        for (const auto& f : files) test::WriteFile(folder + "/" + f, {'x'});
+        ::chmod(folder.c_str(), mode);
+        return folder;
+    };
+    const std::string stale = leave("morvane-k1ll3d", 0700, {"raze"});
+    const std::string crowded = leave("morvane-k1ll3e", 0700, {"raze", "notes"});
+    const std::string open = leave("morvane-k1ll3f", 0755, {"raze"});
+    const std::string otherName = leave("morvane-K1LL3D", 0700, {"raze"});
+    const std::string noProgram = leave("morvane-k1ll3g", 0700, {"other"});
+    TWiperProgram running;
+    running.Deploy();
+    const std::string live = running.Path();
+    std::string nobodys;
+    if (test::NobodyReason().empty()) {
+        nobodys = leave("morvane-n0b0dy", 0700, {"raze"});
+        ASSERT_EQ(::chown((nobodys + "/raze").c_str(), test::NobodyUid, test::NobodyGid), 0);
+        ASSERT_EQ(::chown(nobodys.c_str(), test::NobodyUid, test::NobodyGid), 0);
+    }
+
+    TWiperProgram starting;
+    starting.Deploy();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(crowded + "/raze"));
+    EXPECT_TRUE(fs::exists(crowded + "/notes"));
+    for (const auto& kept : {open + "/raze", otherName + "/raze", noProgram + "/other", live})
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+    if (!nobodys.empty()) {
+        EXPECT_TRUE(fs::exists(nobodys + "/raze"));
+    }
+    EXPECT_EQ(test::Run(live, {"--help"}).Status, 0);
+}
+
+// The placed copy carries no symbol table.
+TEST_F(WiperProgramTest, ThePlacedProgramIsStripped) {
+    const std::string image(reinterpret_cast<const char*>(RazeImage), RazeImageSize);
+    EXPECT_EQ(image.rfind(std::string("\x7f") + "ELF", 0), 0u);
+    EXPECT_EQ(image.find(std::string(".symtab") + '\0'), std::string::npos);
 }
 
 TEST_F(WiperProgramTest, UnwritableLocationRaisesCannotCreateFile) {

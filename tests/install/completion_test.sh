@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The bash completion of morvane-cli offers what each place on the line takes.
+# The bash completion of morvane-cli offers what each place on the line takes;
+# the cipher names come from the program's --help.
+#   completion_test.sh COMPLETION MORVANE-CLI
 set -u
 completion=$1
+cli=$(realpath "$2")
 framework=/usr/share/bash-completion/bash_completion
 [ -r "$framework" ] || { echo "SKIPPED: $framework is missing (Debian package bash-completion)"; exit 77; }
+# shellcheck source=/dev/null
 . "$framework"
+# shellcheck source=data/completion/morvane-cli
 . "$completion"
 
 work=$(mktemp -d)
@@ -12,6 +17,13 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 touch plan.txt plan.bf
 mkdir notes
+# The built program, under the name that is completed.
+mkdir bin
+ln -s "$cli" bin/morvane-cli
+PATH=$work/bin:$PATH
+ciphers=$(morvane-cli --help | sed -n '/^Ciphers/,/^$/s/^  \([a-z0-9]*\) .*/\1/p' | sort)
+starting() { grep "^$1" <<<"$ciphers" | xargs; }
+[ -n "$ciphers" ] || { echo "FAILED: no ciphers in --help"; exit 1; }
 
 status=0
 # expect LINE WANTED: completes the last word of LINE (empty after a blank)
@@ -34,9 +46,9 @@ expect() {
 
 expect 'morvane-cli ' '--help --version -V -h decrypt encrypt wipe'
 expect 'morvane-cli de' 'decrypt'
-expect 'morvane-cli encrypt --cipher ' 'blowfish des idea rc4 rc5 xor'
-expect 'morvane-cli encrypt -c r' 'rc4 rc5'
-expect 'morvane-cli decrypt --cipher=b' 'blowfish'
+expect 'morvane-cli encrypt --cipher ' "$(starting '')"
+expect 'morvane-cli encrypt -c r' "$(starting r)"
+expect 'morvane-cli decrypt --cipher=b' "$(starting b)"
 expect 'morvane-cli encrypt -c des -m ' 'cbc cfb ecb'
 expect 'morvane-cli encrypt -c xor --level ' 'high low medium'
 expect 'morvane-cli encrypt --pass' '--password-fd --password-file'

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop entry and the AppStream metadata pass their validators.
 set -u
+# shellcheck source=tests/install/skip.sh
 . "$(dirname "$0")/skip.sh"
 need desktop-file-validate desktop-file-utils
 need appstreamcli appstream

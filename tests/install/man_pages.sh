@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each manual page renders without a warning from man or groff.
 set -u
+# shellcheck source=tests/install/skip.sh
 . "$(dirname "$0")/skip.sh"
 need man man-db
 status=0

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "exec/Wipe.h"
 #include "job/RandomOutput.h"
 #include "job/ReadBack.h"
 #include "platform/rtl/FilePipeline.h"
 #include "support/Nobody.h"
 #include "support/TempDir.h"
+#include "wipe/Wipe.h"
 #include "xor/XorFileCipher.h"
 
 namespace morvane {

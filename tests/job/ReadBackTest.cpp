@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cipher/Des.h"
+#include "cipher/des/Des.h"
 #include "platform/rtl/IoCodes.h"
 #include "support/TempDir.h"
 

@@ -10,11 +10,11 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "cipher/Blowfish.h"
-#include "cipher/Des.h"
-#include "cipher/Idea.h"
-#include "cipher/Rc4.h"
-#include "cipher/Rc5.h"
+#include "cipher/blowfish/Blowfish.h"
+#include "cipher/des/Des.h"
+#include "cipher/idea/Idea.h"
+#include "cipher/rc4/Rc4.h"
+#include "cipher/rc5/Rc5.h"
 #include "platform/forms/Text.h"
 #include "tests/windows/WindowsTest.h"
 #include "windows/BlowfishWindow.h"
@@ -222,7 +222,9 @@ TEST_F(BlowfishWindowTest, ADecryptionThatLooksRandomAsksBeforeTheWipe) {
     form.Button3->click();
     WaitIdle(form);
     ASSERT_EQ(services.Questions.size(), 1u);
-    EXPECT_EQ(services.Questions[0], "The decrypted file looks like random data: the password may be wrong. Wipe the encrypted source anyway?");
+    EXPECT_EQ(
+        services.Questions[0],
+        "The decrypted file looks like random data: the password may be wrong. Wipe the encrypted source anyway?");
     EXPECT_TRUE(services.Errors.empty());
     EXPECT_EQ(form.Exec1.Instance(), 0) << "wiped after No";
     EXPECT_TRUE(std::filesystem::exists(dir / "letter.bf"));
@@ -258,8 +260,10 @@ TEST_F(BlowfishWindowTest, AWipeThatFailsIsReported) {
     form.WiperProgram = [failing] { return failing; };
     form.Button2->click();
     WaitIdle(form);
-    EXPECT_EQ(services.Messages(), (std::vector<QString>{"The source file was not wiped: File Not Found",
-                                                         "The source file was not wiped: it went wrong"}));
+    EXPECT_EQ(services.Messages(),
+              (std::vector<QString>{PathText("The source file was not wiped: the wiper program " +
+                                             (dir / "no wiper here") + " cannot be started: File Not Found"),
+                                    "The source file was not wiped: it went wrong"}));
     EXPECT_EQ(form.Caption(), "Blowfish Algorithm- Finished");
     EXPECT_TRUE(std::filesystem::exists(dir / "plain"));
 }

@@ -14,6 +14,7 @@ protected:
     TForm107& form = app.CreateForm<TForm107>();
 };
 
+// An empty box names no file: that is said, and no wiper is started.
 TEST_F(FileWiperWindowTest, WipeStartsTheWiperWithTheBoxTextEachTime) {
     form.WiperProgram = [p = Recorder()] { return p; };
     const std::string long_name = dir / (std::string(240, 'n') + " with blanks");
@@ -23,8 +24,8 @@ TEST_F(FileWiperWindowTest, WipeStartsTheWiperWithTheBoxTextEachTime) {
         form.Button2->click();
         WaitIdle(form);
     }
-    EXPECT_EQ(Recorded(3), (std::vector<std::string>{long_name + "/C100", long_name + "/C100", "/C100"}));
-    EXPECT_TRUE(services.Errors.empty());
+    EXPECT_EQ(Recorded(2), (std::vector<std::string>{long_name + "/C100", long_name + "/C100"}));
+    EXPECT_EQ(services.Messages(), std::vector<QString>{"The file was not wiped: no file chosen"});
 }
 
 // The wipe runs off the user-interface thread and its outcome is read: a
@@ -46,8 +47,9 @@ TEST_F(FileWiperWindowTest, AWipeThatFailsIsReported) {
 
     EXPECT_EQ(services.Messages(),
               (std::vector<QString>{PathText("The file was not wiped: " + doomed +
-                                             " has 1 other hard links; wiping would destroy their content too"),
-                                    "The file was not wiped: File Not Found"}));
+                                             " has 1 other hard link; wiping would destroy their content too"),
+                                    PathText("The file was not wiped: the wiper program " + (dir / "no wiper here") +
+                                             " cannot be started: File Not Found")}));
     EXPECT_EQ(services.Errors[0].Caption, "Morvane v2.0");
     EXPECT_EQ(ReadFile(doomed), (Bytes{1, 2, 3}));
 }

@@ -66,7 +66,9 @@ TEST_F(LauncherWindowTest, StartsAsTheStripWithAllWindowsHidden) {
     EXPECT_EQ(launcher().Caption(), "Morvane v2.0");
     EXPECT_EQ(launcher().Button4->text(), "&Blowfish");
     EXPECT_LT(launcher().Button4->x(), launcher().Button2->x());
-    EXPECT_EQ(launcher().XOR1->text(), "XOR\tAlt+X");
+    // The shortcut is bound as one, not written into the item's name.
+    EXPECT_EQ(launcher().XOR1->text(), "XOR");
+    EXPECT_EQ(launcher().XOR1->shortcut(), QKeySequence("Alt+X"));
     EXPECT_EQ(launcher().FileWiper1->shortcut(), QKeySequence("Alt+W"));
 
     const std::vector<QString> tabs = {"Button1", "Button3", "Button4", "Button5",

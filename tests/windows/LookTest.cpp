@@ -126,7 +126,8 @@ TEST_F(LookTest, TheEncryptionLevelFrameShowsOnBlack) {
 
 TEST_F(LookTest, EveryCaptionShowsWhole) {
     for (const auto& form : app.Forms()) {
-        for (QWidget* w : form->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // The level radio buttons lie in their group box.
+        for (QWidget* w : form->Client()->findChildren<QWidget*>()) {
             auto* label = qobject_cast<QLabel*>(w);
             const bool boxed = qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr;
             if (label == nullptr && !boxed) continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,19 +32,43 @@ public:
     std::vector<QString> FileTitles;  // of every file dialog, with the name it started with
     std::vector<QString> FileStartNames;
     std::vector<QString> Questions;
+    // The window each box belonged to, in the order they were shown.
+    std::vector<QWidget*> Parents;
 
-    void ShowError(const QString& caption, const QString& message) override { Errors.push_back({caption, message}); }
+    // Runs while a question is open, until CloseQuestion (when set); the
+    // question then answers No without taking an answer.
+    std::function<void()> WhileAsking;
+    int ClosedQuestions = 0;
 
-    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString&,
+    void ShowError(QWidget* parent, const QString& caption, const QString& message) override {
+        Parents.push_back(parent);
+        Errors.push_back({caption, message});
+    }
+
+    std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString&,
                                     bool masked) override {
+        Parents.push_back(parent);
         InputPrompts.push_back(caption + "|" + prompt + (masked ? "|masked" : ""));
         return Take(InputAnswers, "input box");
     }
 
-    bool Confirm(const QString&, const QString& question) override {
+    bool Confirm(QWidget* parent, const QString&, const QString& question) override {
+        Parents.push_back(parent);
         Questions.push_back(question);
+        if (WhileAsking) {
+            const int closed = ClosedQuestions;
+            asking_ = true;
+            WhileAsking();
+            asking_ = false;
+            if (ClosedQuestions != closed) return false;
+        }
         return Take(ConfirmAnswers, "question");
     }
+
+    void CloseQuestion() override {
+        if (asking_) ++ClosedQuestions;
+    }
+    bool Asking() const { return asking_; }
 
     std::optional<QString> OpenFileName(QWidget*, const QString& title, const QString&, const QString& name) override {
         FileTitles.push_back(title);
@@ -62,6 +87,8 @@ public:
     }
 
 private:
+    bool asking_ = false;
+
     template <class T>
     static T Take(std::deque<T>& answers, const char* what) {
         if (answers.empty()) throw std::logic_error(std::string("unexpected ") + what);

@@ -1,0 +1,72 @@
+// BlowfishDispatch: the Blowfish kernels, one per CPU level, and the tables
+// TBlowFish chooses from (cipher/Dispatch.h), all under the P-array `p` and
+// the S-boxes `s`. The AVX2 level's are scalar code built for BMI1 and BMI2,
+// which come with it (BlowfishAvx2.cpp); the portable ones are in
+// Blowfish.cpp.
+//
+// A run kernel, for ECB and the decryption modes, takes the longest run
+// from the start of `data` that its lanes cover and returns how many blocks
+// it took; the portable ones take them all. A chain kernel is the serial CBC
+// or CFB encryption of `count` blocks in place with the chaining value in
+// `reg`, as TCrypto::EncipherCBC and EncipherCFB.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cipher/Dispatch.h"
+
+namespace morvane {
+
+using TBlowfishRun = std::size_t (*)(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
+                                     const std::uint32_t (*s)[256]);
+using TBlowfishChain = void (*)(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
+                                const std::uint32_t (*s)[256]);
+
+std::size_t BlowfishEncipherPortable(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
+                                     const std::uint32_t (*s)[256]);
+std::size_t BlowfishDecipherPortable(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
+                                     const std::uint32_t (*s)[256]);
+void BlowfishCBCPortable(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
+                         const std::uint32_t (*s)[256]);
+void BlowfishCFBPortable(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
+                         const std::uint32_t (*s)[256]);
+
+std::size_t BlowfishEncipherAvx2(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
+                                 const std::uint32_t (*s)[256]);
+std::size_t BlowfishDecipherAvx2(std::uint8_t* data, std::size_t count, const std::uint32_t* p,
+                                 const std::uint32_t (*s)[256]);
+void BlowfishCBCAvx2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
+                     const std::uint32_t (*s)[256]);
+void BlowfishCFBAvx2(std::uint8_t* data, std::size_t count, std::uint8_t* reg, const std::uint32_t* p,
+                     const std::uint32_t (*s)[256]);
+
+constexpr TKernel<TBlowfishRun> BlowfishEncipherKernels[] = {
+#if defined(MORVANE_X86_KERNELS)
+    {TCpuLevel::Avx2, BlowfishEncipherAvx2},
+#endif
+    {TCpuLevel::Portable, BlowfishEncipherPortable},
+};
+
+constexpr TKernel<TBlowfishRun> BlowfishDecipherKernels[] = {
+#if defined(MORVANE_X86_KERNELS)
+    {TCpuLevel::Avx2, BlowfishDecipherAvx2},
+#endif
+    {TCpuLevel::Portable, BlowfishDecipherPortable},
+};
+
+constexpr TKernel<TBlowfishChain> BlowfishCBCKernels[] = {
+#if defined(MORVANE_X86_KERNELS)
+    {TCpuLevel::Avx2, BlowfishCBCAvx2},
+#endif
+    {TCpuLevel::Portable, BlowfishCBCPortable},
+};
+
+constexpr TKernel<TBlowfishChain> BlowfishCFBKernels[] = {
+#if defined(MORVANE_X86_KERNELS)
+    {TCpuLevel::Avx2, BlowfishCFBAvx2},
+#endif
+    {TCpuLevel::Portable, BlowfishCFBPortable},
+};
+
+}  // namespace morvane

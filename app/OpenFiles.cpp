@@ -68,7 +68,9 @@ std::string FreeName(const std::string& path) {
     std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || dot <= name) dot = path.size();
     for (int n = 2;; ++n) {
-        const std::string candidate = path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
+        std::string candidate = path.substr(0, dot);
+        candidate += " (" + std::to_string(n) + ")";
+        candidate += path.substr(dot);
         if (!Exists(candidate)) return candidate;
     }
 }
@@ -78,7 +80,9 @@ std::string FreeName(const std::string& path) {
 std::string FreeEncryptedName(const std::string& source, const std::string& extension) {
     if (!Exists(source + extension)) return source + extension;
     for (int n = 2;; ++n) {
-        const std::string candidate = source + " (" + std::to_string(n) + ")" + extension;
+        std::string candidate = source;
+        candidate += " (" + std::to_string(n) + ")";
+        candidate += extension;
         if (!Exists(candidate)) return candidate;
     }
 }

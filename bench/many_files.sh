@@ -57,15 +57,16 @@ best() {
 }
 
 pw=$folder/password
-morvane="'$cli' encrypt -R -q -c blowfish --password-file '$pw' set"
-morvane_cbc="'$cli' encrypt -R -q -c blowfish -m cbc --iv benchmrk --password-file '$pw' set"
-ccrypt="ccrypt -e -r -q -k '$pw' set && sync"
-openssl="for f in set/*; do openssl enc -aes-256-cbc -pbkdf2 -pass 'file:$pw' -in \"\$f\" -out \"\$f.enc\"; done && sync"
+declare -A run
+run[morvane]="'$cli' encrypt -R -q -c blowfish --password-file '$pw' set"
+run[morvane_cbc]="'$cli' encrypt -R -q -c blowfish -m cbc --iv benchmrk --password-file '$pw' set"
+run[ccrypt]="ccrypt -e -r -q -k '$pw' set && sync"
+run[openssl]="for f in set/*; do openssl enc -aes-256-cbc -pbkdf2 -pass 'file:$pw' -in \"\$f\" -out \"\$f.enc\"; done && sync"
 
 printf '\n%-58s %12s %12s\n' "" "10,000 x 4 KiB" "100 x 10 MiB"
 declare -A time
 for name in morvane morvane_cbc ccrypt openssl; do
-  for set in small large; do time[$name.$set]=$(best $set "${!name}"); done
+  for set in small large; do time[$name.$set]=$(best $set "${run[$name]}"); done
 done
 label() {
   case $1 in

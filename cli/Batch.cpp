@@ -27,9 +27,9 @@
 #include "cli/Reasons.h"
 #include "cli/Recursive.h"
 #include "cli/Signals.h"
-#include "wipe/Wipe.h"
 #include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/SafeOutput.h"
+#include "wipe/Wipe.h"
 
 namespace morvane::cli {
 
@@ -101,7 +101,8 @@ public:
         for (std::size_t i = 0; i < workers_; ++i) threads.emplace_back([this, i] { Work(i); });
         for (;;) {
             std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return !lines_.empty() || idle_ == workers_; });
+            wake_.wait_for(lock, std::chrono::milliseconds(100),
+                           [this] { return !lines_.empty() || idle_ == workers_; });
             std::deque<std::string> lines;
             lines.swap(lines_);
             const bool over = idle_ == workers_;
@@ -147,8 +148,7 @@ private:
         if (!task.Failure.empty()) return Report(task, TOutcome::Failed, "failed: " + task.Failure);
         if (!task.Note.empty()) return Report(task, TOutcome::Passed, "skipped: " + task.Note);
         try {
-            std::string text = work_(task, progress);
-            Report(task, TOutcome::Done, std::move(text));
+            Report(task, TOutcome::Done, work_(task, progress));
         } catch (const ESkipped& e) {
             Report(task, e.Refused ? TOutcome::Refused : TOutcome::Passed, "skipped: " + e.Reason);
         } catch (const EAbort&) {
@@ -172,7 +172,7 @@ private:
 
     // The main thread takes the lines on its next round, a tenth of a
     // second at most: a wake-up for each of many small files costs more.
-    void Report(const TTask& task, TOutcome outcome, std::string text) {
+    void Report(const TTask& task, TOutcome outcome, const std::string& text) {
         const bool quiet = o_.quiet && (outcome == TOutcome::Done || outcome == TOutcome::Passed);
         std::lock_guard lock(mutex_);
         ++count_[outcome];
@@ -205,7 +205,7 @@ private:
         const int signal = StopSignal();
         if (o_.quiet && signal == 0 && count_.at(TOutcome::Failed) + count_.at(TOutcome::Refused) == 0) return;
         std::string line = signal != 0 ? "stopped by " + SignalName(signal) + ": "
-                            : std::to_string(tasks_.size()) + (tasks_.size() == 1 ? " file: " : " files: ");
+                                       : std::to_string(tasks_.size()) + (tasks_.size() == 1 ? " file: " : " files: ");
         line += std::to_string(count_.at(TOutcome::Done)) + " " + verb_;
         const std::size_t skipped = count_.at(TOutcome::Passed) + count_.at(TOutcome::Refused);
         if (skipped != 0) line += ", " + std::to_string(skipped) + " skipped";
@@ -224,7 +224,7 @@ private:
     std::uint64_t total_ = 0;
     std::size_t workers_ = 1;
     std::unique_ptr<std::atomic<std::uint64_t>[]> slots_;  // bytes done of each worker's file
-    std::atomic<std::uint64_t> doneBytes_{0};               // of the files finished
+    std::atomic<std::uint64_t> doneBytes_{0};              // of the files finished
     std::atomic<std::size_t> filesDone_{0};
 
     std::mutex mutex_;  // guards what follows
@@ -234,8 +234,11 @@ private:
     std::size_t stopped_ = 0;
     std::deque<std::string> lines_;
     std::vector<std::string> written_;  // outputs committed
-    std::map<TOutcome, std::size_t> count_{{TOutcome::Done, 0},    {TOutcome::Passed, 0}, {TOutcome::Refused, 0},
-                                           {TOutcome::Failed, 0},  {TOutcome::Stopped, 0}};
+    std::map<TOutcome, std::size_t> count_{{TOutcome::Done, 0},
+                                           {TOutcome::Passed, 0},
+                                           {TOutcome::Refused, 0},
+                                           {TOutcome::Failed, 0},
+                                           {TOutcome::Stopped, 0}};
 };
 
 // The walk's files as tasks of encrypt or decrypt, each with its default
@@ -317,7 +320,8 @@ bool RemoveFolders(const std::vector<std::string>& folders, bool quiet) {
 bool RunWipeMany(const Options& o) {
     TWalk walk = Walk(o.files);
     std::vector<TTask> tasks;
-    for (auto& e : walk.Entries) tasks.push_back({std::move(e.Path), {}, e.Size, std::move(e.Note), std::move(e.Failure)});
+    for (auto& e : walk.Entries)
+        tasks.push_back({std::move(e.Path), {}, e.Size, std::move(e.Note), std::move(e.Failure)});
     // A wipe in progress is finished after a stop: half a wipe would leave
     // a file neither whole nor gone.
     const TWork work = [](const TTask& task, const TJobProgress& progress) {
@@ -334,8 +338,6 @@ bool RunWipeMany(const Options& o) {
 
 }  // namespace
 
-bool RunMany(const Options& o) {
-    return o.command == Command::Wipe ? RunWipeMany(o) : RunCipher(o);
-}
+bool RunMany(const Options& o) { return o.command == Command::Wipe ? RunWipeMany(o) : RunCipher(o); }
 
 }  // namespace morvane::cli

@@ -55,7 +55,8 @@ void CheckFiles(const Options& o) {
     if (slash != std::string::npos && slash != 0) {
         const std::string folder = o.output.substr(0, slash);
         if (::stat(folder.c_str(), &st) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR) throw EFileRefused(o.output, "no folder " + folder + " to write it in");
+            if (errno == ENOENT || errno == ENOTDIR)
+                throw EFileRefused(o.output, "no folder " + folder + " to write it in");
         } else if (!S_ISDIR(st.st_mode)) {
             throw EFileRefused(o.output, folder + " is not a folder");
         }

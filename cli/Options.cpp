@@ -103,19 +103,20 @@ void ParseRounds(Options& o, const std::string& value, const std::string& spelli
     }
 }
 
+void CheckWipe(Options& o, const std::vector<std::string>& operands) {
+    if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
+    if (o.cipher || o.mode != ECBMode || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
+        o.wipe || o.threads)
+        throw EUsageError("wipe takes no option but --quiet, -R and --remove-folders");
+    o.files = operands;
+}
+
 void Check(Options& o, const std::vector<std::string>& operands) {
     for (const auto& name : operands)
         if (name.empty()) throw EUsageError("an empty name names no file");
     if (o.removeFolders && !(o.command == Command::Wipe && o.recursive))
         throw EUsageError("--remove-folders goes with wipe -R only");
-    if (o.command == Command::Wipe) {
-        if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
-        if (o.cipher || o.mode != ECBMode || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
-            o.wipe || o.threads)
-            throw EUsageError("wipe takes no option but --quiet, -R and --remove-folders");
-        o.files = operands;
-        return;
-    }
+    if (o.command == Command::Wipe) return CheckWipe(o, operands);
     if (o.recursive) CheckRecursive(o, operands);
     else if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
     if (o.cipher == nullptr) throw EUsageError("--cipher is required");

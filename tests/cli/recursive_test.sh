@@ -149,8 +149,11 @@ interrupted() {
   while IFS= read -r line; do
     source=${line%%: encrypted -> *}
     output=${line##*: encrypted -> }
-    "$cli" decrypt -q "${cipher[@]}" --password-file pw "$output" "$source.back" 2>/dev/null &&
-      cmp -s "$source" "$source.back" || { echo "  $output does not decrypt to $source"; return 1; }
+    if ! "$cli" decrypt -q "${cipher[@]}" --password-file pw "$output" "$source.back" 2>/dev/null ||
+      ! cmp -s "$source" "$source.back"; then
+      echo "  $output does not decrypt to $source"
+      return 1
+    fi
     rm "$source.back"
     done=$((done + 1))
   done < <(grep ': encrypted -> ' err)
@@ -159,7 +162,10 @@ interrupted() {
   local stopped not_started
   stopped=$(grep -c ': stopped; nothing written' err)
   not_started=$(sed -n 's/.*, \([0-9]*\) not started.*/\1/p' err)
-  [ "$stopped" -ge 1 ] && [ $((done + stopped + not_started)) -eq $files ] || { cat err; return 1; }
+  if [ "$stopped" -lt 1 ] || [ $((done + stopped + not_started)) -ne $files ]; then
+    cat err
+    return 1
+  fi
 }
 check "a SIGTERM stops the run: done files whole, nothing else left, the summary says which" interrupted run
 

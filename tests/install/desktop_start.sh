@@ -6,6 +6,7 @@
 # installed in a scratch data folder (as GNOME does it, through gio).
 #   desktop_start.sh MORVANE MIME-PACKAGE DESKTOP-ENTRY
 set -u
+# shellcheck source=tests/install/skip.sh
 . "$(dirname "$0")/skip.sh"
 need xvfb-run xvfb
 need xauth xauth
@@ -22,6 +23,8 @@ echo "plain text" > "$scratch/notes.txt"
 # waits for the launcher strip, prints the name of each window shown, and
 # ends the morvane that shows them (found by its windows' _NET_WM_PID).
 session() {
+  # The script is for the shell on the X server, which expands it there.
+  # shellcheck disable=SC2016
   env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$scratch" XDG_RUNTIME_DIR="$scratch/runtime" \
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       windows() {  # ID NAME of each window shown

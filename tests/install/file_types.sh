@@ -3,6 +3,7 @@
 # package loads, each extension has its type, and the desktop entry is the
 # default application for every one of them.
 set -u
+# shellcheck source=tests/install/skip.sh
 . "$(dirname "$0")/skip.sh"
 need update-mime-database shared-mime-info
 need update-desktop-database desktop-file-utils

@@ -79,8 +79,8 @@ TEST_F(OpenFilesTest, AnyOtherFileIsTheSourceOfEveryCipherWindow) {
     for (const Boxes& b : All()) {
         EXPECT_FALSE(b.Form->isVisible());
         EXPECT_EQ(b.Source->text(), In("notes"));
-        EXPECT_EQ(b.Output->text(), In(std::string("notes") + (b.Extension == std::string(".des") ? " (2)" : "") +
-                                       b.Extension));
+        EXPECT_EQ(b.Output->text(),
+                  In(std::string("notes") + (b.Extension == std::string(".des") ? " (2)" : "") + b.Extension));
     }
 }
 

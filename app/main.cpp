@@ -105,9 +105,16 @@ void OnSignal(int signal) {
 
 void QuitOnSignals() {
     struct sigaction action = {};
-    // Signals that end the process at once: the temporary files go first.
+    // Every other signal that ends the process ends it at once, unless it
+    // was ignored at start: the temporary files go first.
     action.sa_handler = morvane::RemoveTemporariesAndReraise;
-    for (int s : {SIGPIPE, SIGXFSZ}) ::sigaction(s, &action, nullptr);
+    for (int s : morvane::EndingSignals()) {
+        struct sigaction old = {};
+        if (s == SIGINT || s == SIGTERM || s == SIGHUP || ::sigaction(s, nullptr, &old) != 0 ||
+            old.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(s, &action, nullptr);
+    }
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);

@@ -85,7 +85,12 @@ void TCrypto::SetupRegister() {
 }
 
 void TCrypto::FilePass(bool encrypt) {
-    if (!OutputSink && SameFile(FInputFilePath, FOutputFilePath)) throw EGeneralFuckUp(SameFileMessage);
+    if (!OutputSink &&
+        (InputHandle >= 0 ? SameFile(InputHandle, FOutputFilePath) : SameFile(FInputFilePath, FOutputFilePath)))
+        throw EGeneralFuckUp(SameFileMessage);
+    const TFilePass pass{FInputFilePath, FOutputFilePath, ReadOnlySource, OutputSink,
+                         OnOutput,       OnProgress,      InputHandle,    ReplaceOutput};
+    if (!BatchSlotsThreadSafe()) return ChunkPass(encrypt, pass);
 
     // The pipeline cuts the stream at multiples of ChunkSize and pads only
     // the end, so its output is byte for byte that of a pass through
@@ -94,8 +99,7 @@ void TCrypto::FilePass(bool encrypt) {
     pipeline.Granule = ChunkSize;
     pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
     SetUpPipeline(pipeline, encrypt);
-    const TFilePipeline::TResult result =
-        RunFilePass({FInputFilePath, FOutputFilePath, ReadOnlySource, OutputSink, OnOutput, OnProgress}, pipeline);
+    const TFilePipeline::TResult result = RunFilePass(pass, pipeline);
 
     // What a chunk-by-chunk pass leaves: the register, the last chunk's
     // processed length (0 after a whole last chunk) and the pointers.
@@ -106,6 +110,19 @@ void TCrypto::FilePass(bool encrypt) {
     FInputLength = static_cast<std::uint16_t>(last);
     InputPointer = DataBuffer;
     OutputPointer = DataBuffer;
+}
+
+// The file pass as the base always had it: each chunk read into DataBuffer
+// and put through EncryptData or DecryptData, which may pad it, in stream
+// order on this thread.
+void TCrypto::ChunkPass(bool encrypt, const TFilePass& pass) {
+    RunFilePassByChunks(pass, DataBuffer, ChunkSize, [this, encrypt](std::size_t n) -> std::size_t {
+        FInputLength = static_cast<std::uint16_t>(n);
+        InputPointer = DataBuffer;
+        OutputPointer = DataBuffer;
+        encrypt ? EncryptData() : DecryptData();
+        return FInputLength;
+    });
 }
 
 // The transform of each mode: in parallel where every block depends only on

@@ -8,6 +8,9 @@
 // A block cipher overrides SetupKey, EncipherBlock and DecipherBlock; for
 // speed it may also take whole runs of ECB blocks through EncipherBlocks and
 // DecipherBlocks. A stream cipher overrides EncryptData and DecryptData.
+// A file pass runs those batch slots on several threads only for a class
+// that declares them fit for it (BatchSlotsThreadSafe); any other goes
+// chunk by chunk through EncryptData and DecryptData on the caller's thread.
 //
 // Output layout. The output is the cipher output alone: no header, length,
 // IV or check value. ECB and CBC extend the source with zero bytes to whole
@@ -32,6 +35,7 @@
 namespace morvane {
 
 class TFilePipeline;
+struct TFilePass;
 
 enum TSourceType : std::uint8_t { SourceFile, SourceByteArray, SourceString };
 enum TCipherMode : std::uint8_t { ECBMode, CBCMode, CFBMode };
@@ -90,6 +94,15 @@ public:
     // ways, CBC and CFB decryption); 0: every core the process may use.
     unsigned Threads = 0;
 
+    // When 0 or more, a file pass reads this open descriptor (standard
+    // input) from where it stands instead of opening InputFilePath, which
+    // then only names it in messages. The descriptor stays open.
+    int InputHandle = -1;
+
+    // Off: the output must be a new file, also at the end of the pass; one
+    // that appeared meanwhile is kept and EOutputExistsError raised.
+    bool ReplaceOutput = true;
+
     // When set, a file pass hands its output here, piece by piece, instead
     // of writing OutputFilePath (which is then neither compared nor touched).
     TByteSink OutputSink;
@@ -134,6 +147,15 @@ protected:
     // the run directly.
     virtual void StreamRun(bool encrypt, std::uint8_t* data, std::size_t length);
 
+    // True for a class whose batch slots (EncipherBlocks, DecipherBlocks,
+    // EncipherCBC, EncipherCFB, StreamRun) give what EncryptData and
+    // DecryptData would and, but for the serial ones, touch nothing of the
+    // component besides its key schedule. Only then does a file pass use
+    // them, on several threads. The default, false, keeps the contract for
+    // a subclass that overrides only the block slots, which all share
+    // BlockBuffer, or the data passes.
+    virtual bool BatchSlotsThreadSafe() const { return false; }
+
     // True while Encrypt runs (SetupKey may refuse a key only for encryption).
     bool Encrypting() const { return FEncrypting; }
 
@@ -147,6 +169,7 @@ private:
     void Run(bool encrypt, bool KeepSetup);
     void SetupRegister();
     void FilePass(bool encrypt);
+    void ChunkPass(bool encrypt, const TFilePass& pass);
     void Pad();
     void EncryptECB();
     void DecryptECB();

@@ -23,10 +23,12 @@
 
 #include "cli/Commands.h"
 #include "cli/Complain.h"
+#include "cli/Notes.h"
 #include "cli/Progress.h"
 #include "cli/Reasons.h"
 #include "cli/Recursive.h"
 #include "cli/Signals.h"
+#include "cli/Streams.h"
 #include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/SafeOutput.h"
 #include "wipe/Wipe.h"
@@ -278,7 +280,10 @@ bool RunCipher(const Options& o) {
     one.files.clear();
     one.recursive = false;
     std::optional<TJobSettings> settings;
-    if (anyWork) settings = JobSettings(one);  // the password once, before any file
+    if (anyWork) {
+        NoteIVector(one);
+        settings = JobSettings(one);  // the password once, before any file
+    }
 
     const bool encrypt = o.command == Command::Encrypt;
     const TWork work = [&one, &settings](const TTask& task, const TJobProgress& progress) {
@@ -288,6 +293,7 @@ bool RunCipher(const Options& o) {
         struct stat st {};
         if (!file.force && ::stat(file.output.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             throw ESkipped{file.output + " exists; use --force to replace it", true};
+        CheckStreams(file);
         CheckFiles(file);
         RunJob(file, *settings, progress);
         return std::string(file.command == Command::Encrypt ? "encrypted -> " : "decrypted -> ") + file.output +

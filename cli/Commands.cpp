@@ -6,8 +6,10 @@
 #include <cerrno>
 
 #include "cli/Complain.h"
+#include "cli/Notes.h"
 #include "cli/Password.h"
 #include "cli/Progress.h"
+#include "cli/Streams.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FullIo.h"
@@ -39,6 +41,24 @@ public:
     void Wipe(const std::string& path) override { WipeFile(path, 100); }
 };
 
+// OUTPUT is a file that --force alone replaces.
+Exception OutputExists(const Options& o) { return Exception(o.output + " exists; use --force to replace it"); }
+
+// Standard output as the forward pass's output: whole writes, no temporary
+// file (a pipe or a redirection takes the bytes as they come).
+void WriteToStandardOutput(const std::uint8_t* data, std::size_t count) {
+    if (const TIoResult r = WriteFull(STDOUT_FILENO, data, count); r.Error != 0)
+        RaiseIoError(r.Error, "standard output");
+}
+
+// The random IV goes to standard error before anything is written, so that
+// it cannot be lost with a run whose output would need it.
+void AnnounceIVector(const std::string& iv) {
+    const std::string line = "IV: " + iv + "\n";
+    if (WriteFull(STDERR_FILENO, line.data(), line.size()).Error != 0)
+        throw Exception("cannot write the IV to standard error; give --iv");
+}
+
 }  // namespace
 
 // Refusals that need no password: a directory, OUTPUT in a folder that is
@@ -63,27 +83,8 @@ void CheckFiles(const Options& o) {
     }
     if (::stat(o.output.c_str(), &st) != 0) return;
     if (S_ISDIR(st.st_mode)) throw EFileRefused(o.output, "is a directory; name a file as OUTPUT");
-    if (S_ISREG(st.st_mode) && !o.force) throw Exception(o.output + " exists; use --force to replace it");
+    if (S_ISREG(st.st_mode) && !o.force) throw OutputExists(o);
 }
-
-namespace {
-
-// Standard output as the forward pass's output: whole writes, no temporary
-// file (a pipe or a redirection takes the bytes as they come).
-void WriteToStandardOutput(const std::uint8_t* data, std::size_t count) {
-    if (const TIoResult r = WriteFull(STDOUT_FILENO, data, count); r.Error != 0)
-        RaiseIoError(r.Error, "standard output");
-}
-
-// The random IV goes to standard error before anything is written, so that
-// it cannot be lost with a run whose output would need it.
-void AnnounceIVector(const std::string& iv) {
-    const std::string line = "IV: " + iv + "\n";
-    if (WriteFull(STDERR_FILENO, line.data(), line.size()).Error != 0)
-        throw Exception("cannot write the IV to standard error; give --iv");
-}
-
-}  // namespace
 
 TJobSettings JobSettings(const Options& o) {
     TJobSettings settings;
@@ -93,6 +94,7 @@ TJobSettings JobSettings(const Options& o) {
     settings.Level = o.level.value_or(slLow);
     settings.Threads = o.threads;
     settings.ReadOnlySource = true;  // read-only files, pipes and process substitution are sources too
+    settings.ReplaceOutput = o.force;
     settings.Key = ReadPassword(o);
     if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
     return settings;
@@ -105,16 +107,21 @@ void RunJob(const Options& o, const TJobSettings& settings, const TJobProgress& 
     TFileJob job(*o.cipher, o.command == Command::Encrypt, source, toStandardOutput ? std::string() : o.output,
                  settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
+    job.SourceHandle = SourceDescriptor(o);
     job.WipeSource = o.wipe;
     job.Wiper = &wiper;
     job.OnProgress = progress;
-    job.Run();
+    try {
+        job.Run();
+    } catch (const EOutputExistsError&) {
+        throw OutputExists(o);  // it appeared while the output was written
+    }
 }
 
 void RunEncryptDecrypt(const Options& o) {
-    if (o.output == StandardStream && o.command == Command::Encrypt && ::isatty(STDOUT_FILENO) == 1)
-        throw Exception("refusing to write encrypted data to a terminal; name an OUTPUT or redirect");
+    CheckStreams(o);
     CheckFiles(o);
+    NoteIVector(o);
     const TJobSettings settings = JobSettings(o);
     TProgressLine progress(!o.quiet);
     RunJob(o, settings, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });

@@ -111,6 +111,13 @@ void CheckWipe(Options& o, const std::vector<std::string>& operands) {
     o.files = operands;
 }
 
+// What standard input and output, as SOURCE and OUTPUT, cannot also be.
+void CheckStandardStreams(const Options& o) {
+    if (o.source == StandardStream && ((o.passwordFile && *o.passwordFile == StandardStream) || o.passwordFd == 0))
+        throw EUsageError(StandardInputTwice);
+    if (o.wipe && o.output == StandardStream) throw EUsageError("--wipe needs an OUTPUT file to read back");
+}
+
 void Check(Options& o, const std::vector<std::string>& operands) {
     for (const auto& name : operands)
         if (name.empty()) throw EUsageError("an empty name names no file");
@@ -125,6 +132,7 @@ void Check(Options& o, const std::vector<std::string>& operands) {
     if (o.rounds && !o.cipher->HasRounds) throw EUsageError("--rounds applies to rc5 only");
     if (o.level && !o.cipher->HasLevel) throw EUsageError("--level applies to xor only");
     if (o.passwordFile && o.passwordFd) throw EUsageError("--password-file and --password-fd exclude each other");
+    if (o.iv && o.iv->empty()) throw EUsageError("--iv is empty; give the IV text or leave --iv out");
     if (block && o.mode != ECBMode && !o.iv) {
         if (o.command == Command::Decrypt)
             throw EUsageError(std::string("decrypt in ") + ModeName(o.mode) + " mode needs --iv");
@@ -132,11 +140,9 @@ void Check(Options& o, const std::vector<std::string>& operands) {
     }
     if (o.recursive) return;
     o.source = operands[0];
-    if (o.passwordFile && *o.passwordFile == StandardStream && o.source == StandardStream)
-        throw EUsageError("standard input cannot hold both the password and SOURCE");
     if (o.wipe && o.source == StandardStream) throw EUsageError("--wipe needs a SOURCE file, not standard input");
     o.output = operands.size() == 2 ? operands[1] : DefaultOutput(o);
-    if (o.wipe && o.output == StandardStream) throw EUsageError("--wipe needs an OUTPUT file to read back");
+    CheckStandardStreams(o);
 }
 
 }  // namespace

@@ -30,9 +30,12 @@ private:
 enum class Command { Encrypt, Decrypt, Wipe, Help, Version };
 
 // "-" as SOURCE or OUTPUT: standard input or output. Standard input is
-// read through this path, which messages call "standard input".
+// read from descriptor 0 itself; this name stands for it in the components,
+// and messages call it "standard input".
 inline constexpr const char* StandardStream = "-";
 inline constexpr const char* StandardInputPath = "/dev/stdin";
+
+inline constexpr const char* StandardInputTwice = "standard input cannot hold both the password and SOURCE";
 
 struct Options {
     Command command = Command::Help;

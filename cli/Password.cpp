@@ -21,14 +21,28 @@ namespace {
     throw Exception("cannot read the password from " + from + ": " + std::strerror(err));
 }
 
-}  // namespace
+// One byte at the prompt. A stop signal (TPromptStops) interrupts the read
+// and sets `stopped`; ReadFull would wait on through it.
+TIoResult ReadAtPrompt(int fd, char& c, const TPromptStops& stops, bool& stopped) {
+    for (;;) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n >= 0) return {static_cast<std::size_t>(n), 0};
+        if (errno != EINTR) return {0, errno};
+        if (stops.Caught() != 0) {
+            stopped = true;
+            return {};
+        }
+    }
+}
 
-// A source without line ends (/dev/zero) is refused instead of read for ever.
-std::string ReadPasswordLine(int fd, const std::string& from) {
-    std::string line;
+// Reads the first line of `fd` into `line`; false when a stop signal at
+// the prompt interrupted the read first (`stops`, at the terminal only).
+bool ReadLine(int fd, const std::string& from, std::string& line, const TPromptStops* stops) {
     char c;
     for (;;) {
-        const TIoResult r = ReadFull(fd, &c, 1);
+        bool stopped = false;
+        const TIoResult r = stops != nullptr ? ReadAtPrompt(fd, c, *stops, stopped) : ReadFull(fd, &c, 1);
+        if (stopped) return false;
         if (r.Error != 0) {
             WipeString(line);
             CannotRead(from, r.Error);
@@ -42,6 +56,15 @@ std::string ReadPasswordLine(int fd, const std::string& from) {
         line += c;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+}  // namespace
+
+// A source without line ends (/dev/zero) is refused instead of read for ever.
+std::string ReadPasswordLine(int fd, const std::string& from) {
+    std::string line;
+    ReadLine(fd, from, line, nullptr);
     return line;
 }
 
@@ -56,25 +79,33 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
+    // Ctrl-Z while the echo is off gives the echo back before the process
+    // stops, and asks again once it goes on (what was typed is dropped).
     std::string Ask(const char* prompt) {
-        Say(prompt);
-        termios saved{};
-        const bool isTty = ::tcgetattr(fd_, &saved) == 0;
-        if (isTty) {
-            termios quiet = saved;
-            quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-            RememberTerminal(fd_, saved);  // a signal at the prompt gives the echo back
-            ::tcsetattr(fd_, TCSAFLUSH, &quiet);
-        }
-        std::string line;
-        try {
-            line = ReadPasswordLine(fd_, "the terminal");
-        } catch (...) {
+        TPromptStops stops;
+        for (;;) {
+            Say(prompt);
+            termios saved{};
+            const bool isTty = ::tcgetattr(fd_, &saved) == 0;
+            if (isTty) {
+                termios quiet = saved;
+                quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+                RememberTerminal(fd_, saved);  // a signal at the prompt gives the echo back
+                ::tcsetattr(fd_, TCSAFLUSH, &quiet);
+            }
+            std::string line;
+            bool read = false;
+            try {
+                read = ReadLine(fd_, "the terminal", line, &stops);
+            } catch (...) {
+                Restore(isTty, saved);
+                throw;
+            }
             Restore(isTty, saved);
-            throw;
+            if (read) return line;
+            WipeString(line);
+            stops.Stop(stops.Caught());
         }
-        Restore(isTty, saved);
-        return line;
     }
 
 private:

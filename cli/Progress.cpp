@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/Signals.h"
+
 namespace morvane::cli {
 
 namespace {
@@ -54,6 +56,7 @@ void TProgressLine::Update(std::uint64_t done, std::uint64_t total) {
     }
     Put(std::string(text) + "\033[K");
     drawn_ = true;
+    NoteProgressLine(true);
 }
 
 void TProgressLine::UpdateRun(std::size_t filesDone, std::size_t files, std::uint64_t done, std::uint64_t total) {
@@ -70,6 +73,7 @@ void TProgressLine::UpdateRun(std::size_t filesDone, std::size_t files, std::uin
 
 void TProgressLine::Clear() {
     if (!drawn_) return;
+    NoteProgressLine(false);
     Put("\r\033[K");
     drawn_ = false;
 }

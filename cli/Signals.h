@@ -1,17 +1,21 @@
 // What morvane-cli does when a signal ends it: the terminal gets its echo
-// back if the password prompt had turned it off, no temporary file stays
-// behind, and the exit status is 128 + the signal's number.
+// back if the password prompt had turned it off, the progress line is
+// cleared, no temporary file stays behind, and then the signal ends the
+// process as its default action does, so that the parent sees it (a shell
+// loop stops at the first Ctrl-C). A signal that was ignored when the
+// program started (nohup, a background command of a script) stays ignored.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 namespace morvane::cli {
 
-// For SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGXFSZ.
+// For every signal whose default action ends the process.
 void InstallSignalHandlers();
 
-// Ends the process as a signal does: the terminal restored, the pending
-// temporaries removed.
+// Ends the process by `signal`, outside a signal handler, as the handler
+// would have: the terminal restored, the pending temporaries removed.
 [[noreturn]] void EndBySignal(int signal);
 
 // From now on the first SIGINT, SIGTERM or SIGHUP only asks the run to
@@ -24,5 +28,32 @@ int StopSignal();
 // to restore.
 void RememberTerminal(int fd, const termios& saved);
 void ForgetTerminal();
+
+// Whether the progress line stands on standard error, to be cleared.
+void NoteProgressLine(bool drawn);
+
+// Ctrl-Z (and SIGTTIN, SIGTTOU) at the password prompt, as OpenSSH's
+// readpassphrase has it: the signal only interrupts the read, so that the
+// prompt can give the terminal its echo back before the process stops,
+// and ask again once it is continued. While one exists its handlers are in
+// place; signals ignored at start are left ignored.
+class TPromptStops {
+public:
+    TPromptStops();
+    ~TPromptStops();
+    TPromptStops(const TPromptStops&) = delete;
+    TPromptStops& operator=(const TPromptStops&) = delete;
+
+    // The stop signal that interrupted the prompt, or 0; Stop clears it.
+    int Caught() const;
+    // Stops the process as the signal's own action would; returns once it
+    // has been continued.
+    void Stop(int signal);
+
+private:
+    static constexpr int Signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+    struct sigaction saved_[3] = {};
+    bool installed_[3] = {};
+};
 
 }  // namespace morvane::cli

@@ -23,10 +23,11 @@ windows do. The output has no header: block ciphers add up to 7 zero bytes
 to the last block in ECB and CBC, and decryption keeps them. OUTPUT appears
 only when it is complete.
 
-SOURCE - reads standard input; OUTPUT - writes standard output (encrypted
-data is never written to a terminal). Without OUTPUT, encrypt writes SOURCE
-plus the cipher's extension and decrypt removes it. An existing OUTPUT file
-is replaced only with --force.
+SOURCE - reads standard input from where it stands; OUTPUT - writes standard
+output (encrypted data is never written to a terminal). Without OUTPUT,
+encrypt writes SOURCE plus the cipher's extension and decrypt removes it. An
+existing OUTPUT file, or one that appears during the run, is replaced only
+with --force.
 
 With -R every operand is a file or a folder, walked without following links;
 each regular file goes to its default OUTPUT, several at once, with a line
@@ -48,7 +49,8 @@ Options:
                             descriptor N. Without either, the password is
                             asked at the terminal (twice when encrypting); it
                             is never an argument
-  -f, --force               replace an existing OUTPUT file
+  -f, --force               replace an existing OUTPUT file, or write over a
+                            block device
   -q, --quiet               no notes and no progress line; with -R only the
                             files that failed or were skipped for an OUTPUT
   -R, --recursive           every operand is a file or a folder to walk
@@ -73,8 +75,9 @@ Exit status:
   1      the operation failed; an existing OUTPUT is as it was. With -R: a
          file failed, or was skipped because its OUTPUT exists
   2      the command line was not understood
-  128+N  ended by signal N; nothing is left behind. With -R the files done
-         stay done, and the summary names the first not started
+  128+N  ended by signal N (the signal ends it, as the shell shows); nothing
+         is left behind. With -R the files done stay done, and the summary
+         names the first not started
 
 Examples:
   morvane-cli encrypt -c blowfish -m cbc plan.txt plan.bf

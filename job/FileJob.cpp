@@ -1,5 +1,7 @@
 #include "job/FileJob.h"
 
+#include <sys/stat.h>
+
 #include "cipher/rc5/Rc5.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
@@ -53,6 +55,7 @@ void TFileJob::Apply(TCrypto& cipher, const std::string& from, const std::string
     cipher.SetIVector(settings_.IVector);
     cipher.Threads = settings_.Threads;
     cipher.ReadOnlySource = settings_.ReadOnlySource;
+    cipher.ReplaceOutput = settings_.ReplaceOutput;
 }
 
 void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
@@ -63,13 +66,15 @@ void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
 // One pass on a fresh component: the whole job for the command line, the
 // read-back for everyone.
 void TFileJob::Transform(bool encrypt, const std::string& from, const std::string& to, int pass, const TByteSink& sink,
-                         const TByteSink& watcher) {
+                         const TByteSink& watcher, int handle) {
     auto progress = [this, pass](std::uint64_t done, std::uint64_t total) { Progress(done, total, pass); };
     if (cipher_.Kind == TCipherKind::XorFile) {
         TRefusals refusals;
         TCrypt crypt(refusals);
         crypt.SetKeyValidation(false);
         crypt.ReadOnlySource = settings_.ReadOnlySource;
+        crypt.ReplaceOutput = settings_.ReplaceOutput;
+        crypt.InputHandle = handle;
         crypt.SetPassword(settings_.Key);
         crypt.SetInputFile(from);
         refusals.ThrowIfRefused();
@@ -84,6 +89,7 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
     }
     const auto cipher = cipher_.Make(settings_.Rounds);
     Apply(*cipher, from, to);
+    cipher->InputHandle = handle;
     cipher->OnProgress = progress;
     cipher->OutputSink = sink;
     cipher->OnOutput = watcher;
@@ -91,8 +97,11 @@ void TFileJob::Transform(bool encrypt, const std::string& from, const std::strin
 }
 
 void TFileJob::Run() {
-    if (OutputSink && WipeSource) throw Exception("A wipe needs an output file to read back");
-    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher());
+    if (cipher_.Kind == TCipherKind::Block && settings_.Mode != ECBMode && settings_.IVector.empty())
+        throw Exception("CBC and CFB need an IV: one made at random here would be lost");
+    if ((OutputSink || SourceHandle >= 0) && WipeSource) throw Exception("A wipe needs an output file to read back");
+    CheckBeforeForwardPass();
+    Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher(), SourceHandle);
     Finish();
 }
 
@@ -118,17 +127,31 @@ auto WithHooks(Component& component, const std::function<void(std::uint64_t, std
 }  // namespace
 
 void TFileJob::Run(TCrypto& component) {
+    CheckBeforeForwardPass();
     Apply(component, source_, output_);
     WithHooks(component, ForwardProgress(), OutputWatcher(),
               [&] { encrypt_ ? component.Encrypt(false) : component.Decrypt(false); });
+    settings_.IVector = component.IVector();  // the random one it made, if it did, for the read-back
     Finish();
 }
 
 bool TFileJob::Run(TCrypt& component) {
+    CheckBeforeForwardPass();
     Apply(component, output_);
     const bool done = WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
     if (done) Finish();
     return done;
+}
+
+// A source that could never be wiped (another hard link, a folder that
+// keeps it) and an output that could not be read back (a pipe, a device)
+// are refused before the output is written, not after.
+void TFileJob::CheckBeforeForwardPass() const {
+    if (!WipeSource) return;
+    struct stat st {};
+    if (::lstat(source_.c_str(), &st) == 0) CheckWipeable(source_);  // a missing one is the pass's to report
+    if (::stat(output_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Exception(output_ + " is not a regular file: a wipe needs an output file to read back");
 }
 
 // The source is wiped only once it is known to be wipeable, the output of a

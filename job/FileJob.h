@@ -43,6 +43,7 @@ struct TJobSettings {
     TSecurityLevel Level = slLow;         // the XOR cipher
     unsigned Threads = 0;                 // for the parallel modes; 0: every core
     bool ReadOnlySource = false;          // regular sources opened for reading only
+    bool ReplaceOutput = true;            // off: the output must be a new file, also at the end
 };
 
 // Destroys a file: in this process, or through the wiper program.
@@ -78,8 +79,14 @@ public:
     // writing the output file (standard output); no wipe then, since
     // nothing could be read back.
     TByteSink OutputSink;
+    // When 0 or more, the forward pass of Run() reads this open descriptor
+    // (standard input) instead of opening the source, which then only
+    // names it; no wipe then either.
+    int SourceHandle = -1;
 
-    // The forward pass on a fresh component made from the settings.
+    // The forward pass on a fresh component made from the settings. CBC and
+    // CFB need the IV there: one made at random would be lost with the
+    // component.
     void Run();
     // The forward pass on the caller's component, with the job's paths and
     // settings put on it first.
@@ -99,7 +106,9 @@ private:
     void Apply(TCrypt& crypt, const std::string& to) const;
     // One pass on a fresh component, into `to` or, when given, into `sink`.
     void Transform(bool encrypt, const std::string& from, const std::string& to, int pass, const TByteSink& sink,
-                   const TByteSink& watcher);
+                   const TByteSink& watcher, int handle = -1);
+    // What refuses a wipe before anything is written.
+    void CheckBeforeForwardPass() const;
     void Finish();
     void Progress(std::uint64_t done, std::uint64_t total, int pass) const;
     std::function<void(std::uint64_t, std::uint64_t)> ForwardProgress();

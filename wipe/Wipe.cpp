@@ -12,6 +12,7 @@
 
 #include "platform/rtl/FileLock.h"
 #include "platform/rtl/FullIo.h"
+#include "platform/rtl/NameWalk.h"
 
 namespace morvane {
 
@@ -59,13 +60,17 @@ void CheckFolder(const std::string& path, const std::string& folderPath, const s
 // The refusals that come before the file is opened. lstat, so that a device
 // or FIFO is refused without being opened (opening some devices has effects
 // of their own). Gives the file's status, its folder and its name there.
+// The links on the way to the folder are followed only as the kernel's
+// protection of shared sticky folders would (NameWalk).
 struct stat Inspect(const std::string& path, std::string& folder, std::string& name) {
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0) throw EWipeError(path, "cannot open", Reason(errno));
-    if (!S_ISREG(named.st_mode)) throw EWipeError(path, "refused", KindOf(named.st_mode));
     const std::size_t slash = path.rfind('/');
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (const std::string refused = WalkPath(folder).Refused; !refused.empty())
+        throw EWipeError(path, "refused", refused + " is another user's link in a shared sticky folder");
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) throw EWipeError(path, "cannot open", Reason(errno));
+    if (!S_ISREG(named.st_mode)) throw EWipeError(path, "refused", KindOf(named.st_mode));
     if (named.st_nlink > 1) throw EWipeLinkedError(path, named.st_nlink - 1);
     CheckFolder(path, folder, named);
     return named;

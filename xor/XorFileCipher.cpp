@@ -34,7 +34,7 @@ void TCrypt::SetPassword(std::string_view value) {
 }
 
 void TCrypt::SetInputFile(const std::string& path) {
-    if (!FileIsValid(path, ReadOnlySource)) {
+    if (InputHandle < 0 && !FileIsValid(path, ReadOnlySource)) {
         dialogs_.ShowError("Input file not valid.");
         return;
     }
@@ -46,7 +46,8 @@ bool TCrypt::CryptFile() {
     if (FPassword.Empty()) refusal = "Must set a password in Component CryptIt.";
     else if (FInputFile.empty()) refusal = "Must set an input file in Component CryptIt.";
     else if (!OutputSink && FOutputFile.empty()) refusal = "Must set an output file in Component CryptIt.";
-    else if (!OutputSink && SameFile(FInputFile, FOutputFile)) refusal = "Cannot overwrite InputFile.";
+    else if (!OutputSink && (InputHandle >= 0 ? SameFile(InputHandle, FOutputFile) : SameFile(FInputFile, FOutputFile)))
+        refusal = "Cannot overwrite InputFile.";
     if (refusal != nullptr) {
         dialogs_.ShowError(refusal);
         return false;
@@ -57,7 +58,8 @@ bool TCrypt::CryptFile() {
     TXorKeyStream stream(FPassword.View(), FSecurityLevel);
     TFilePipeline pipeline;
     pipeline.Serial = [&stream](std::uint8_t* data, std::size_t n) { stream.Apply(data, n); };
-    RunFilePass({FInputFile, FOutputFile, ReadOnlySource, OutputSink, OnOutput, OnProgress}, pipeline);
+    RunFilePass({FInputFile, FOutputFile, ReadOnlySource, OutputSink, OnOutput, OnProgress, InputHandle, ReplaceOutput},
+                pipeline);
     return true;
 }
 

@@ -53,6 +53,12 @@ public:
     bool ReadOnlySource = false;
     // When set, sees every piece of the output as it goes out.
     TByteSink OnOutput;
+    // When 0 or more, the input is this open descriptor (standard input),
+    // read from where it stands; the input file then only names it.
+    int InputHandle = -1;
+    // Off: the output must be a new file, also at the end (TCrypto's
+    // ReplaceOutput).
+    bool ReplaceOutput = true;
 
 private:
     IDialogs& dialogs_;

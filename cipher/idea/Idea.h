@@ -62,6 +62,7 @@ protected:
     void DecipherBlocks(std::uint8_t* data, std::size_t count) override;
     void EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
     void EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
+    bool BatchSlotsThreadSafe() const override { return true; }
 
 private:
     static constexpr std::uint8_t RoundCount = 8;

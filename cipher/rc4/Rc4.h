@@ -28,6 +28,7 @@ protected:
     void DecryptData() override;
     // The file pass's runs, in place, of any length.
     void StreamRun(bool encrypt, std::uint8_t* data, std::size_t length) override;
+    bool BatchSlotsThreadSafe() const override { return true; }
 
 private:
     // The key stream over `length` bytes of `in`, combined into `out`.

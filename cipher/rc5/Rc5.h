@@ -34,6 +34,7 @@ protected:
     void DecipherBlocks(std::uint8_t* data, std::size_t count) override;
     void EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
     void EncipherCFB(std::uint8_t* data, std::size_t count, std::uint8_t* reg) override;
+    bool BatchSlotsThreadSafe() const override { return true; }
 
 private:
     // The table holds entries for the rounds it was built for and no more.

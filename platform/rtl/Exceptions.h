@@ -41,14 +41,31 @@ public:
     EAbort() : Exception("Operation aborted") {}
 };
 
+// The memory a piece of work needs could not be had (std::bad_alloc in the
+// run time's words).
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
 // A file that a component writes as a whole could not be created.
 class EFCreateError : public Exception {
 public:
     explicit EFCreateError(const std::string& path) : Exception("Cannot create file " + path) {}
 };
 
-// A source file grew or shrank while it was read: the output would not be
-// what the file held at any one time.
+// An output that was to be a new file found a file of its name.
+class EOutputExistsError : public Exception {
+public:
+    explicit EOutputExistsError(std::string path) : Exception(path + " exists"), path_(std::move(path)) {}
+    const std::string& Path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A source file grew, shrank or was written while it was read: the output
+// would not be what the file held at any one time.
 class ESourceChangedError : public Exception {
 public:
     explicit ESourceChangedError(const std::string& path) : Exception(path + " changed while it was read") {}

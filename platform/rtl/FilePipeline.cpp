@@ -9,13 +9,31 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
+
+#include "platform/rtl/Exceptions.h"
 
 namespace morvane {
 
 namespace {
+
+// Starts `thread` on `body`; false when the system will not start another
+// (a limit on processes or address space): the pass then does with fewer.
+template <class Body>
+bool Start(std::thread& thread, Body body) {
+    try {
+        thread = std::thread(std::move(body));
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 struct TBuffer {
     std::vector<std::uint8_t> bytes;
@@ -25,11 +43,17 @@ struct TBuffer {
 };
 
 // Worker threads for the segments of one buffer at a time. The calling
-// thread takes part, so Threads - 1 are started.
+// thread takes part, so up to Threads - 1 are started: as many as the
+// system allows.
 class TWorkers {
 public:
     explicit TWorkers(unsigned threads) {
-        for (unsigned i = 1; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+        threads_.reserve(threads);  // no allocation between starting a thread and keeping it
+        for (unsigned i = 1; i < threads; ++i) {
+            std::thread t;
+            if (!Start(t, [this] { Serve(); })) break;
+            threads_.push_back(std::move(t));
+        }
     }
     ~TWorkers() {
         {
@@ -147,17 +171,14 @@ public:
         // A source that fits one buffer needs no thread at all.
         TBuffer& first = ring_[0];
         ReadInto(first);
-        if (first.last) {
-            Transform(first);
-            p_.Write(first.bytes.data(), first.length);
-            result_.Written += first.length;
-            return result_;
-        }
+        if (first.last) return RunAlone(first);
         for (std::size_t i = 1; i < std::size(ring_); ++i) free_.push_back(&ring_[i]);
 
-        std::thread reader;
-        if (p_.ReadAhead) reader = std::thread([this] { Guarded([this] { ReaderLoop(); }); });
-        std::thread writer([this] { Guarded([this] { WriterLoop(); }); });
+        // Without a writer thread everything runs here; without a reader,
+        // the reads do.
+        std::thread writer, reader;
+        if (!Start(writer, [this] { Guarded([this] { WriterLoop(); }); })) return RunAlone(first);
+        readAhead_ = p_.ReadAhead && Start(reader, [this] { Guarded([this] { ReaderLoop(); }); });
         auto join = [&] {
             if (reader.joinable()) reader.join();
             writer.join();
@@ -175,6 +196,17 @@ public:
     }
 
 private:
+    // Read, transform and write on the calling thread, one buffer at a time.
+    TFilePipeline::TResult RunAlone(TBuffer& b) {
+        for (;;) {
+            Transform(b);
+            p_.Write(b.bytes.data(), b.length);
+            result_.Written += b.length;
+            if (b.last) return result_;
+            ReadInto(b);
+        }
+    }
+
     void ReadInto(TBuffer& b) {
         b.read = b.length = p_.Read(b.bytes.data(), p_.BufferSize);
         b.last = b.read < p_.BufferSize;
@@ -231,7 +263,7 @@ private:
     }
 
     TBuffer* NextFilled() {
-        if (p_.ReadAhead) return Take(filled_);
+        if (readAhead_) return Take(filled_);
         TBuffer* b = Take(free_);
         if (b != nullptr) ReadInto(*b);
         return b;
@@ -298,6 +330,7 @@ private:
     }
 
     TFilePipeline& p_;
+    bool readAhead_ = false;
     std::optional<TWorkers> workers_;
     TBuffer ring_[TFilePipeline::Buffers];
     std::deque<TBuffer*> free_, filled_, written_;
@@ -316,11 +349,21 @@ public:
         for (auto& slot : slots_) slot.bytes.resize(p.BufferSize + p.PadTo);
     }
 
-    TFilePipeline::TResult Run() {
+    // Empty when not even one worker and the writer could be started; nothing
+    // has been read then.
+    std::optional<TFilePipeline::TResult> Run() {
         const std::size_t count = Buffers();
-        for (unsigned i = 0; i < std::max(1u, p_.Threads); ++i)
-            workers_.emplace_back([this] { Guarded([this] { WorkerLoop(); }); });
-        writer_ = std::thread([this] { Guarded([this] { WriterLoop(); }); });
+        workers_.reserve(std::max(1u, p_.Threads));  // no allocation between starting a thread and keeping it
+        for (unsigned i = 0; i < std::max(1u, p_.Threads); ++i) {
+            std::thread t;
+            if (!Start(t, [this] { Guarded([this] { WorkerLoop(); }); })) break;
+            workers_.push_back(std::move(t));
+        }
+        if (workers_.empty() || !Start(writer_, [this] { Guarded([this] { WriterLoop(); }); })) {
+            Stop();
+            Join();
+            return std::nullopt;
+        }
         try {
             std::size_t planned = 0;
             for (std::size_t oldest = 0; oldest < count;) {
@@ -531,14 +574,18 @@ TFilePipeline::TResult TFilePipeline::Run() {
     // A small file needs no more than one buffer of its size: the ring of
     // full-size buffers would cost more to clear than the file to encrypt.
     if (Size != 0 && Size < BufferSize) BufferSize = static_cast<std::size_t>((Size / Granule + 1) * Granule);
-    // One thread gains nothing from reading its own segments; it keeps the
-    // reader thread ahead of it instead.
-    if (Segment && ReadAt && Threads > 1) {
-        TPositionalPass pass(*this);
+    try {
+        // One thread gains nothing from reading its own segments; it keeps
+        // the reader thread ahead of it instead.
+        if (Segment && ReadAt && Threads > 1) {
+            TPositionalPass pass(*this);
+            if (const auto result = pass.Run()) return *result;
+        }
+        TPass pass(*this);
         return pass.Run();
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();  // the buffers themselves, under a limit on memory
     }
-    TPass pass(*this);
-    return pass.Run();
 }
 
 }  // namespace morvane

@@ -73,7 +73,9 @@ public:
 
     // Runs the pass to the end of the source. What Read, Write, a transform
     // or Progress raises ends it: every thread is stopped and joined, and
-    // the exception passes on to the caller.
+    // the exception passes on to the caller. Threads the system will not
+    // start (a limit on processes or on memory) are done without, down to
+    // the calling thread alone; the output is the same.
     TResult Run();
 };
 

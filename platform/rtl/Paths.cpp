@@ -53,4 +53,11 @@ bool SameFile(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool SameFile(int fd, const std::string& path) {
+    struct stat sa {
+    }, sb{};
+    if (::fstat(fd, &sa) != 0 || ::stat(path.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace morvane

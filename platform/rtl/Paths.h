@@ -16,4 +16,7 @@ std::string ExpandFileName(const std::string& path);
 // case-insensitive file systems).
 bool SameFile(const std::string& a, const std::string& b);
 
+// True when the open descriptor `fd` is the file `path` names.
+bool SameFile(int fd, const std::string& path);
+
 }  // namespace morvane

@@ -8,6 +8,8 @@
 // no lock; a name that finds no free slot is simply not entered.
 #pragma once
 
+#include <vector>
+
 namespace morvane {
 
 // Enters `path`; returns its slot, or -1 when it could not be entered.
@@ -21,5 +23,10 @@ void RemovePendingTemporaries() noexcept;
 // A signal handler: removes the pending temporaries, then lets the signal's
 // default action end the process (so that the parent sees the signal).
 void RemoveTemporariesAndReraise(int signal) noexcept;
+
+// The signals whose default action ends the process (signal(7)), the
+// real-time ones included: those a program that writes named temporaries
+// must catch.
+std::vector<int> EndingSignals();
 
 }  // namespace morvane

@@ -6,13 +6,14 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FullIo.h"
 #include "platform/rtl/IoCodes.h"
+#include "platform/rtl/NameWalk.h"
 #include "platform/rtl/PendingTemporaries.h"
+#include "platform/rtl/TemporaryNames.h"
 
 namespace morvane {
 
@@ -22,39 +23,6 @@ namespace {
 constexpr mode_t PrivateMode = 0600;
 
 std::atomic<bool> flushesDeferred{false};
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The kernel's rule for following a link (fs.protected_symlinks), applied
-// whether or not the system has it switched on: in a sticky folder that
-// others may write, only a link of this user or of the folder's owner is
-// followed.
-bool MayFollow(const std::string& link, const struct stat& st) {
-    struct stat folder {};
-    if (::stat(FolderOf(link).c_str(), &folder) != 0) return true;  // the open will tell
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || st.st_uid == ::geteuid() || st.st_uid == folder.st_uid;
-}
-
-std::string RandomSuffix() {
-    unsigned char bytes[6];
-    if (const TIoResult r = RandomFull(bytes, sizeof bytes); r.Error != 0) RaiseIoError(r.Error, "getrandom");
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (unsigned char b : bytes) s += digits[b % 36];
-    return s;
-}
-
-// A fresh temporary name beside `target`.
-std::string TemporaryName(const std::string& target) {
-    std::string base = target.substr(target.rfind('/') + 1);
-    if (base.size() > 200) base.resize(200);  // room for the suffix within NAME_MAX
-    return FolderOf(target) + "/." + base + "." + RandomSuffix() + ".part";
-}
 
 // The process's umask, read without changing it (umask() would, for a
 // moment, for every thread); the two calls only where /proc is missing.
@@ -70,31 +38,33 @@ mode_t CurrentUmask() {
 // O_TMPFILE is missing on this file system (or kernel).
 bool NoUnnamedFiles(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
 
+// The file system cannot do what was asked (a flag of renameat2, hard links).
+bool Unsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EPERM; }
+
+// Writing an existing file in a shared sticky folder is refused as the
+// kernel refuses opening it with O_CREAT there.
+void CheckSharedFolder(const std::string& target, const struct stat& file, const std::string& path) {
+    struct stat folder {};
+    if (::stat(FolderOf(target).c_str(), &folder) == 0 && !MayWriteExisting(folder, file))
+        throw EInOutError(IoCode::FileAccessDenied, path);
+}
+
 }  // namespace
 
 void DeferOutputFlushes(bool deferred) { flushesDeferred.store(deferred); }
 
-TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)) {
+TSafeOutput::TSafeOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
     // Find what a write through the path reaches: a regular file to replace,
     // a new name, or something else to write directly.
-    std::string current = path_;
-    for (int depth = 0;; ++depth) {
-        if (depth == 40) RaiseIoError(ELOOP, path_);
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0) break;  // a new file (or the open below tells why not)
-        if (S_ISLNK(st.st_mode)) {
-            if (!MayFollow(current, st)) throw EInOutError(IoCode::FileAccessDenied, path_);
-            struct stat reached {};
-            if (::stat(current.c_str(), &reached) == 0 && !S_ISREG(reached.st_mode)) break;  // written directly
-            std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
-            const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-            if (n < 0) RaiseIoError(errno, path_);
-            link.resize(static_cast<std::size_t>(n));
-            if (link[0] != '/') link.insert(0, FolderOf(current) + "/");
-            current = std::move(link);
-            continue;
-        }
+    const TWalkedPath walk = WalkLinks(path_);
+    target_ = walk.Path;
+    struct stat st {};
+    if (walk.KernelLink) {
+        direct_ = true;  // the kernel follows what is left of the chain (a /proc link to a pipe)
+    } else if (::lstat(target_.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) CheckSharedFolder(target_, st, path_);
         if (S_ISREG(st.st_mode)) {
+            if (!replace_) throw EOutputExistsError(path_);
             replaces_ = true;
             mode_ = st.st_mode & 07777;
             owner_ = st.st_uid;
@@ -102,16 +72,8 @@ TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)) {
         } else {
             direct_ = true;
         }
-        break;
-    }
-    target_ = current;
-
-    if (!direct_) {
-        struct stat st {};
-        direct_ = ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
     }
     if (direct_) {
-        // The kernel follows what is left of the chain (a /proc link to a pipe).
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0) RaiseIoError(errno, path_);
         return;
@@ -120,10 +82,12 @@ TSafeOutput::TSafeOutput(std::string path) : path_(std::move(path)) {
         umask_ = CurrentUmask();
         mode_ = 0666 & ~umask_;
     }
+    RemoveStaleTemporaries(FolderOf(target_));
 
     fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, PrivateMode);
     if (fd_ >= 0) {
         unnamed_ = true;
+        LockTemporary(fd_);  // before it has a name, so no sweep ever finds it unlocked
         return;
     }
     if (!NoUnnamedFiles(errno)) RaiseIoError(errno, path_);
@@ -145,7 +109,9 @@ void TSafeOutput::OpenNamedTemporary() {
                 temp_.clear();
                 RaiseIoError(err, path_);
             }
+            continue;
         }
+        LockTemporary(fd_);
     }
 }
 
@@ -160,6 +126,8 @@ void TSafeOutput::Discard() noexcept {
     temp_.clear();
     LeavePendingTemporary(pending_);
     pending_ = -1;
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
 }
 
 void TSafeOutput::Write(const void* buffer, std::size_t count) {
@@ -192,23 +160,50 @@ void TSafeOutput::GiveFinalMode() {
     if (::fchmod(fd_, mode_) != 0 && errno != EPERM && errno != EOPNOTSUPP) RaiseIoError(errno, path_);
 }
 
-// The unnamed file gets a temporary name first: linkat cannot replace.
 // Linking through /proc needs no privilege; AT_EMPTY_PATH serves where /proc
 // is not mounted (and the process may use it).
-void TSafeOutput::LinkUnnamed() {
+int TSafeOutput::LinkUnnamedAs(const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    int rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    if (rc != 0 && errno == ENOENT) rc = ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+    return rc == 0 ? 0 : errno;
+}
+
+// The unnamed file gets a temporary name first when it is to replace the
+// output: linkat cannot replace.
+void TSafeOutput::LinkUnnamed() {
     for (int attempt = 0;; ++attempt) {
         temp_ = TemporaryName(target_);
         pending_ = EnterPendingTemporary(temp_.c_str());
-        int rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW);
-        if (rc != 0 && errno == ENOENT) rc = ::linkat(fd_, "", AT_FDCWD, temp_.c_str(), AT_EMPTY_PATH);
-        if (rc == 0) return;
-        const int err = errno;
+        const int err = LinkUnnamedAs(temp_);
+        if (err == 0) return;
         LeavePendingTemporary(pending_);
         pending_ = -1;
         temp_.clear();
         if (err != EEXIST || attempt == 100) RaiseIoError(err, path_);
     }
+}
+
+// The temporary takes the output's name only if no file has it. Where the
+// file system has no RENAME_NOREPLACE (FUSE), a hard link, which cannot
+// replace either, stands in; where it has no hard links either, a look
+// just before the rename is all that is left.
+void TSafeOutput::PlaceWithoutReplacing() {
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno == EEXIST) throw EOutputExistsError(path_);
+    if (!Unsupported(errno)) RaiseIoError(errno, path_);
+    if (::link(temp_.c_str(), target_.c_str()) == 0) {
+        // Should the name not go, it is one more name of the output,
+        // unlocked and in the temporaries' pattern: the next sweep takes it.
+        ::unlink(temp_.c_str());
+        return;
+    }
+    if (errno == EEXIST) throw EOutputExistsError(path_);
+    if (!Unsupported(errno) && errno != EMLINK) RaiseIoError(errno, path_);
+    struct stat st {};
+    if (::lstat(target_.c_str(), &st) == 0) throw EOutputExistsError(path_);
+    if (errno != ENOENT) RaiseIoError(errno, path_);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseIoError(errno, path_);
 }
 
 void TSafeOutput::Commit() {
@@ -222,17 +217,35 @@ void TSafeOutput::Commit() {
     GiveFinalMode();
     const bool flush = !flushesDeferred.load();
     if (flush && ::fsync(fd_) != 0) RaiseIoError(errno, path_);
-    if (unnamed_) LinkUnnamed();
+    if (unnamed_ && !replace_) {
+        // Linked in under its final name at once, which fails if it is taken.
+        const int err = LinkUnnamedAs(target_);
+        if (err == EEXIST) throw EOutputExistsError(path_);
+        if (err != 0) RaiseIoError(err, path_);
+    } else {
+        if (unnamed_) LinkUnnamed();
+        // The lock stays with a second descriptor until the name is gone,
+        // so that the close below still reports what it finds.
+        lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) RaiseIoError(errno, path_);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseIoError(errno, path_);
-    temp_.clear();
-    LeavePendingTemporary(pending_);
-    pending_ = -1;
+    if (!temp_.empty()) {
+        if (replace_) {
+            if (::rename(temp_.c_str(), target_.c_str()) != 0) RaiseIoError(errno, path_);
+        } else {
+            PlaceWithoutReplacing();
+        }
+        temp_.clear();
+        LeavePendingTemporary(pending_);
+        pending_ = -1;
+    }
     committed_ = true;
+    if (lock_ >= 0) ::close(lock_);
+    lock_ = -1;
 
-    // The rename is durable only once the folder is on disk too.
+    // The new name is durable only once the folder is on disk too.
     if (!flush) return;
     const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {

@@ -2,23 +2,27 @@
 //
 // The bytes go to an unnamed file (O_TMPFILE) in the output's folder, which
 // nobody else can open and which vanishes with the process, whatever ends
-// it. Commit flushes it to disk, gives it its final mode, links it in under
-// a fresh temporary name and renames that over the output, so an existing
-// output is replaced in one step. On a file system without unnamed files a
-// named temporary file (".NAME.xxxxxx.part") stands in; it is entered among
-// the pending temporaries, which a signal handler removes.
+// it. Commit flushes it to disk, gives it its final mode and links it in:
+// under the output's name at once when it is to be a new file, or under a
+// fresh temporary name renamed over the output when it replaces one, so an
+// existing output is replaced in one step. On a file system without unnamed
+// files a named temporary file (".NAME.xxxxxx.morvane-part", see
+// TemporaryNames) stands in; it is entered among the pending temporaries,
+// which a signal handler removes, and locked, so that the sweep of a later
+// run can tell it from one a killed run left behind.
 //
 // Until Commit an existing output is untouched, and a TSafeOutput destroyed
 // without Commit leaves nothing. The file is mode 0600 while it is written
 // and takes its final mode (the mode and, where allowed, the owner of the
 // file it replaces, or 0666 less the umask) just before it gets its name.
 //
-// An output that is a symbolic link is replaced at its target, following
-// links only where the kernel's protection of sticky world-writable folders
-// would (fs.protected_symlinks): a link there that belongs neither to this
-// user nor to the folder's owner is refused with "File access denied". An
-// output that exists and is not a regular file (a device, a FIFO, a pipe
-// behind /dev/stdout) is written directly.
+// Links on the way to the output are followed only where the kernel's
+// protection of sticky world-writable folders would (NameWalk): another
+// user's link there is refused with "File access denied", and so is another
+// user's existing file or FIFO in a shared sticky folder (the kernel's
+// fs.protected_regular and fs.protected_fifos). An output that exists and
+// is not a regular file (a device, a FIFO, a pipe behind /dev/stdout) is
+// written directly.
 #pragma once
 
 #include <sys/types.h>
@@ -38,7 +42,10 @@ void DeferOutputFlushes(bool deferred);
 
 class TSafeOutput {
 public:
-    explicit TSafeOutput(std::string path);
+    // With `replace` false the output must be a new file: a file of that
+    // name raises EOutputExistsError, at once or, when it appeared while
+    // the output was written, at Commit, and is kept as it is.
+    explicit TSafeOutput(std::string path, bool replace = true);
     ~TSafeOutput();
     TSafeOutput(const TSafeOutput&) = delete;
     TSafeOutput& operator=(const TSafeOutput&) = delete;
@@ -58,14 +65,18 @@ public:
 private:
     void OpenNamedTemporary();
     void GiveFinalMode();
+    int LinkUnnamedAs(const std::string& name);
     void LinkUnnamed();
+    void PlaceWithoutReplacing();
     void Discard() noexcept;
 
     std::string path_;    // as the caller named it, for messages
     std::string target_;  // the file finally replaced or created
     std::string temp_;    // the temporary name, while there is one
     int fd_ = -1;
-    int pending_ = -1;     // slot among the pending temporaries
+    int lock_ = -1;     // the temporary's lock while its name goes
+    int pending_ = -1;  // slot among the pending temporaries
+    bool replace_;
     bool direct_ = false;  // writing the target itself
     bool unnamed_ = false;
     bool replaces_ = false;  // the target exists: its mode and owner carry over

@@ -5,7 +5,9 @@
 # shellcheck shell=bash
 set -u
 cli=$(realpath "$1")
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 work=$(mktemp -d)
+chmod 0755 "$work"  # for the checks that run as nobody
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0 skipped=0
 
@@ -16,6 +18,7 @@ check() {  # check NAME COMMAND...: the command must succeed
   local name=$1; shift
   local dir
   dir=$(mktemp -d -p "$work")
+  chmod 0755 "$dir"
   cp "$work/pw" "$work/pw8" "$dir/"
   if (cd "$dir" && "$@"); then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
 }
@@ -41,6 +44,20 @@ on_terminal() {
     script -qec "$*" /dev/null > ./tty 2>&1
 }
 have_script() { command -v script >/dev/null; }
+
+# on_pty TRANSCRIPT STEP... -- COMMAND...: a dialogue with COMMAND on a
+# pseudo-terminal, waiting for what it shows (on_pty.py); its status is the
+# command's.
+on_pty() { python3 "$here/on_pty.py" "$@"; }
+have_python() { command -v python3 >/dev/null; }
+
+is_root() { [ "$(id -u)" -eq 0 ]; }
+
+# as_nobody COMMAND...: runs COMMAND as the user nobody (the tests run as root).
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; }
+
+# The sanitizers reserve address space and threads of their own.
+sanitized() { ldd "$cli" 2>/dev/null | grep -q 'libasan\|libtsan'; }
 
 make_source() { head -c "$1" /dev/urandom > src; }
 

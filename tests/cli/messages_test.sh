@@ -58,7 +58,7 @@ voice() {
     eval "run 1 $args" || return 1
     expect_line "$line" || return 1
   done <<'CASES'
-encrypt -c rc4 --wipe --password-file pw src /dev/null|morvane-cli: the output does not read back to the source; the source was not wiped
+encrypt -c rc4 --wipe --password-file pw src /dev/null|morvane-cli: /dev/null is not a regular file: a wipe needs an output file to read back
 encrypt -c des --password-file not-cp1252 src out|morvane-cli: the character 中 (U+4E2D) is not in the Windows-1252 code page
 encrypt -c des --password-file not-utf8 src out|morvane-cli: the text is not valid UTF-8
 encrypt -c des --password-file pw nothing-here out|morvane-cli: nothing-here: File not found

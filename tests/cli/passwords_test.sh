@@ -52,8 +52,9 @@ terminal_twice() {
   grep -q "Password again:" tty && [ -s out ]
 }
 terminal_echo_back() {
-  # Ctrl-C at the prompt: the terminal has its echo again afterwards.
-  on_terminal '' sh -c "'$cli encrypt -c des src out & sleep 1; kill -INT \$!; wait \$!; echo status=\$?; stty -a'"
+  # Ctrl-C at the prompt: the terminal has its echo again afterwards. The
+  # shell traps SIGINT only to go on after the run, which the signal ends.
+  on_terminal '\x03\n' sh -c "'trap : INT; $cli encrypt -c des src out; echo status=\$?; stty -a'"
   grep -q "status=130" tty && grep -qw echo tty && ! grep -qw -- -echo tty
 }
 if have_script; then

@@ -72,14 +72,15 @@ progress_over_the_run() {
   on_terminal "" "$cli" encrypt -R -c des -m cbc --iv vector12 --threads 1 --password-file pw many
   grep -q "files .* MB/s .* left" tty && grep -q "30 encrypted" tty
 }
+# SIGTERM: a background command of sh ignores SIGINT, and keeps ignoring it.
 prompt_interrupted() {
   make_tree
-  on_terminal '' sh -c "'$cli encrypt -R -c des docs & p=\$!; sleep 1; kill -INT \$p; sleep 2; kill -KILL \$p; wait \$p; echo status=\$?'"
-  grep -q "status=130" tty && [ -z "$(find docs -name '*.des')" ]
+  on_terminal '' sh -c "'$cli encrypt -R -c des docs & p=\$!; sleep 1; kill -TERM \$p; sleep 2; kill -KILL \$p; wait \$p; echo status=\$?'"
+  grep -q "status=143" tty && [ -z "$(find docs -name '*.des')" ]
 }
 if have_script; then
   check "the password is asked once for all files" password_once
-  check "Ctrl-C at the prompt ends the run at once" prompt_interrupted
+  check "a signal at the prompt ends the run at once" prompt_interrupted
   check "a progress line over the whole run on a terminal" progress_over_the_run
 else
   skip "terminal prompts and progress" "script(1) from util-linux is missing"
@@ -130,9 +131,11 @@ check "wipe -R: links passed by, hard links refused, emptied folders removed wit
 # counts the rest. Files of several buffers in a serial mode at 255 rounds
 # keep both workers busy long enough to be stopped in the middle. FOLDER:
 # where the run works (a bindfs mount has no unnamed files, so a named
-# temporary is in flight there).
+# temporary is in flight there); SEEN: the same folder, where the results
+# are looked at (the folder under the mount: FUSE's cached times would make
+# a decryption right after the run say its source changed while read).
 interrupted() {
-  local folder=$1 files=20
+  local folder=$1 seen=${2:-$1} files=20
   mkdir -p "$folder"
   for i in $(seq -w 1 $files); do head -c 8000000 /dev/urandom > "$folder/f$i"; done
   local cipher=(-c rc5 -r 255 -m cbc --iv 'vector!!')
@@ -147,8 +150,9 @@ interrupted() {
     { echo "  no summary:"; cat err; return 1; }
   local done=0 source output
   while IFS= read -r line; do
-    source=${line%%: encrypted -> *}
-    output=${line##*: encrypted -> }
+    source=$seen/${line#"$folder"/}
+    source=${source%%: encrypted -> *}
+    output=$seen/${line##*: encrypted -> "$folder"/}
     if ! "$cli" decrypt -q "${cipher[@]}" --password-file pw "$output" "$source.back" 2>/dev/null ||
       ! cmp -s "$source" "$source.back"; then
       echo "  $output does not decrypt to $source"
@@ -157,8 +161,8 @@ interrupted() {
     rm "$source.back"
     done=$((done + 1))
   done < <(grep ': encrypted -> ' err)
-  [ "$(find "$folder" -name '*.rc5' | wc -l)" -eq "$done" ] || { echo "  outputs not reported done:"; ls "$folder"; return 1; }
-  [ -z "$(find "$folder" -name '.*')" ] || { echo "  left behind:"; ls -a "$folder"; return 1; }
+  [ "$(find "$seen" -name '*.rc5' | wc -l)" -eq "$done" ] || { echo "  outputs not reported done:"; ls "$seen"; return 1; }
+  [ -z "$(find "$seen" -name '.*')" ] || { echo "  left behind:"; ls -a "$seen"; return 1; }
   local stopped not_started
   stopped=$(grep -c ': stopped; nothing written' err)
   not_started=$(sed -n 's/.*, \([0-9]*\) not started.*/\1/p' err)
@@ -173,7 +177,7 @@ if [ "$(id -u)" -eq 0 ] && command -v bindfs >/dev/null; then
   interrupted_on_bindfs() {
     mkdir real view
     bindfs real view || return 1
-    interrupted view
+    interrupted view real
     local status=$?
     fusermount -u view 2>/dev/null || umount view
     return $status

@@ -135,23 +135,26 @@ TEST_P(FileJobTest, AFifoSourceIsReadToItsEnd) {
     EXPECT_EQ(test::ReadFile(output), test::ReadFile(back));
 }
 
-// A source that shrinks or grows while it is read gives no output.
+// A source that shrinks, grows or is written in place while it is read
+// gives no output.
 TEST_P(FileJobTest, ASourceThatChangesWhileItIsReadFails) {
-    for (const bool grows : {false, true}) {
-        SCOPED_TRACE(grows ? "grows" : "shrinks");
+    for (const char* change : {"shrinks", "grows", "is rewritten"}) {
+        SCOPED_TRACE(change);
         test::WriteFile(source, test::RandomBytes(200 * 1024, 4));
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), past, 0), 0);  // so that a write now is later
         TFileJob job(Cipher(), true, source, output, Settings(Cipher()));
         bool changed = false;
         job.OnProgress = [&](std::uint64_t, std::uint64_t) {
             if (changed) return;
             changed = true;
-            if (grows) {
-                const int fd = ::open(source.c_str(), O_WRONLY | O_APPEND);
-                ASSERT_EQ(::write(fd, "more", 4), 4);
-                ::close(fd);
-            } else {
+            if (std::string(change) == "shrinks") {
                 ASSERT_EQ(::truncate(source.c_str(), 100 * 1024), 0);
+                return;
             }
+            const int fd = ::open(source.c_str(), O_WRONLY | (std::string(change) == "grows" ? O_APPEND : 0));
+            ASSERT_EQ(::write(fd, "more", 4), 4);
+            ::close(fd);
         };
         try {
             job.Run();
@@ -163,13 +166,23 @@ TEST_P(FileJobTest, ASourceThatChangesWhileItIsReadFails) {
     }
 }
 
-// An output that cannot hold the bytes (a device) does not read back.
-TEST_P(FileJobTest, AnOutputThatDoesNotReadBackIsNotFollowedByAWipe) {
+// An output that is no file (a device, a pipe) could never be read back:
+// the wipe is refused before anything is written to it.
+TEST_P(FileJobTest, AnOutputThatCannotBeReadBackIsRefusedBeforeThePass) {
     test::WriteFile(source, plain);
-    TFileJob job(Cipher(), true, source, "/dev/null", Settings(Cipher()));
-    job.WipeSource = true;
-    job.Wiper = &wiper;
-    EXPECT_THROW(job.Run(), EReadBackError);
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& device : {std::string("/dev/null"), fifo}) {
+        TFileJob job(Cipher(), true, source, device, Settings(Cipher()));
+        job.WipeSource = true;
+        job.Wiper = &wiper;
+        try {
+            job.Run();  // a FIFO without a reader would block the pass
+            ADD_FAILURE() << device << " taken as an output to read back";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), device + " is not a regular file: a wipe needs an output file to read back");
+        }
+    }
     EXPECT_TRUE(wiper.wiped.empty());
     EXPECT_EQ(test::ReadFile(source), plain);
 }
@@ -242,7 +255,7 @@ TEST_P(FileJobTest, ADecryptionThatLooksRandomWipesOnlyWhenConfirmed) {
 }
 
 // A source the wipe would refuse (another hard link) is refused before the
-// read-back, and nothing is wiped.
+// forward pass: no output is written, and nothing is wiped.
 TEST_P(FileJobTest, ASourceThatCannotBeWipedIsRefusedFirst) {
     test::WriteFile(source, plain);
     ASSERT_EQ(::link(source.c_str(), (dir / "other name").c_str()), 0);
@@ -251,6 +264,7 @@ TEST_P(FileJobTest, ASourceThatCannotBeWipedIsRefusedFirst) {
     job.Wiper = &wiper;
     EXPECT_THROW(job.Run(), EWipeLinkedError);
     EXPECT_TRUE(wiper.wiped.empty());
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCipher, FileJobTest, testing::ValuesIn([] {
@@ -259,6 +273,24 @@ INSTANTIATE_TEST_SUITE_P(EveryCipher, FileJobTest, testing::ValuesIn([] {
                              return all;
                          }()),
                          [](const auto& info) { return std::string(info.param->Name); });
+
+// A fresh component with no IV in CBC or CFB would make a random one that
+// nobody could learn: the job refuses it before anything is written.
+TEST(FileJobIV, ChainedModesWithoutAnIVAreRefused) {
+    TempDir dir;
+    test::WriteFile(dir / "in", test::RandomBytes(100));
+    for (const auto& cipher : Ciphers()) {
+        if (cipher.Kind != TCipherKind::Block) continue;
+        for (TCipherMode mode : {CBCMode, CFBMode}) {
+            SCOPED_TRACE(std::string(cipher.Name) + " mode " + std::to_string(mode));
+            TJobSettings settings = Settings(cipher);
+            settings.Mode = mode;
+            settings.IVector.clear();
+            EXPECT_THROW(TFileJob(cipher, true, dir / "in", dir / "out", settings).Run(), Exception);
+            EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+        }
+    }
+}
 
 // A window's own XOR component: its refusal is no failure of the job, and
 // nothing is wiped.

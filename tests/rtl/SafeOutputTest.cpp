@@ -2,16 +2,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PendingTemporaries.h"
 #include "platform/rtl/SafeOutput.h"
+#include "platform/rtl/TemporaryNames.h"
 #include "support/Bindfs.h"
 #include "support/Nobody.h"
 #include "support/TempDir.h"
@@ -196,9 +199,7 @@ TEST(SafeOutput, NothingIsLeftAfterSigkill) {
 TEST(SafeOutput, FollowsLinksInStickyFoldersOnlyAsTheKernelWould) {
     if (::geteuid() != 0) GTEST_SKIP() << "giving a link to nobody needs root";
     TempDir dir;
-    const std::string shared = dir / "shared";
-    std::filesystem::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
+    const std::string shared = test::MakeSharedFolder(dir / "shared");
     WriteFile(dir / "victim", {1, 2, 3});
     std::filesystem::create_symlink(dir / "victim", shared + "/planted");
     ASSERT_EQ(::lchown((shared + "/planted").c_str(), test::NobodyUid, test::NobodyGid), 0);
@@ -220,6 +221,108 @@ TEST(SafeOutput, FollowsLinksInStickyFoldersOnlyAsTheKernelWould) {
     ASSERT_EQ(::lchown((dir / "nobodys").c_str(), test::NobodyUid, test::NobodyGid), 0);
     Produce(dir / "nobodys", {8});
     EXPECT_EQ(ReadFile(dir / "victim"), Bytes{8});
+}
+
+// An output that is to be a new file stays one: a file that took its name
+// while it was written is kept.
+void ExpectANewOutputToStayNew(const std::string& folder) {
+    const std::string path = folder + "/new";
+    {
+        TSafeOutput out(path, false);
+        out.Write("mine", 4);
+        WriteFile(path, {1, 2, 3});
+        EXPECT_THROW(out.Commit(), EOutputExistsError);
+    }
+    EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
+    EXPECT_THROW(TSafeOutput(path, false), EOutputExistsError) << "a file there at the start";
+    std::filesystem::remove(path);
+    {
+        TSafeOutput out(path, false);
+        out.Write("mine", 4);
+        out.Commit();
+    }
+    EXPECT_EQ(ReadFile(path), (Bytes{'m', 'i', 'n', 'e'}));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"new"});
+}
+
+TEST(SafeOutput, ANewOutputKeepsAFileThatTookItsNameMeanwhile) {
+    TempDir dir;
+    ExpectANewOutputToStayNew(dir.Path());
+}
+
+// FUSE has neither unnamed files nor RENAME_NOREPLACE: a hard link stands in.
+TEST(SafeOutput, ANewOutputKeepsAFileThatTookItsNameMeanwhileOnFuse) {
+    TempDir dir;
+    const test::TBindfs fuse(dir / "folder", dir / "mnt");
+    if (!fuse.Mounted()) GTEST_SKIP() << "no file system without O_TMPFILE: " << fuse.Reason();
+    ExpectANewOutputToStayNew(dir / "mnt");
+}
+
+// Root writing over another user's file in a shared sticky folder would give
+// that user what is written: refused as the kernel refuses such an open
+// (fs.protected_regular, fs.protected_fifos), whatever the setting.
+TEST(SafeOutput, AnotherUsersFileInASharedStickyFolderIsNotWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to nobody needs root";
+    TempDir dir;
+    const std::string shared = test::MakeSharedFolder(dir / "shared");
+    WriteFile(shared + "/theirs", {1});
+    ASSERT_EQ(::chown((shared + "/theirs").c_str(), test::NobodyUid, test::NobodyGid), 0);
+    ASSERT_EQ(::mkfifo((shared + "/their-fifo").c_str(), 0666), 0);
+    ASSERT_EQ(::chown((shared + "/their-fifo").c_str(), test::NobodyUid, test::NobodyGid), 0);
+    for (const char* name : {"/theirs", "/their-fifo"}) {
+        try {
+            Produce(shared + name, {9});
+            ADD_FAILURE() << name << " written";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), 5) << name;
+        }
+    }
+    EXPECT_EQ(ReadFile(shared + "/theirs"), Bytes{1});
+
+    // The user's own file there, and nobody's in a folder that is not shared, are replaced.
+    WriteFile(shared + "/mine", {1});
+    Produce(shared + "/mine", {9});
+    EXPECT_EQ(ReadFile(shared + "/mine"), Bytes{9});
+    WriteFile(dir / "theirs", {1});
+    ASSERT_EQ(::chown((dir / "theirs").c_str(), test::NobodyUid, test::NobodyGid), 0);
+    Produce(dir / "theirs", {9});
+    EXPECT_EQ(ReadFile(dir / "theirs"), Bytes{9});
+}
+
+// A named temporary that a killed writer left (SIGKILL, which no handler
+// sees) goes with the next output written in its folder; a temporary some
+// live writer holds, another user's and other names stay.
+TEST(SafeOutput, AKilledWritersTemporaryGoesWithTheNextOutputInItsFolder) {
+    TempDir dir;
+    const test::TBindfs fuse(dir / "folder", dir / "mnt");
+    if (!fuse.Mounted()) GTEST_SKIP() << "no file system without O_TMPFILE: " << fuse.Reason();
+    const std::string point = dir / "mnt";
+    const pid_t child = StartWriter(point + "/plain.txt", 0);
+    ASSERT_GT(child, 0);
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const auto left = std::filesystem::directory_iterator(point);
+    ASSERT_NE(left, std::filesystem::directory_iterator()) << "the killed writer left nothing to sweep";
+    const std::string stale = left->path().filename();
+    EXPECT_TRUE(IsTemporaryName(stale)) << stale;
+
+    const std::string held = point + "/.held.abcdef.morvane-part";
+    const std::string theirs = point + "/.theirs.abcdef.morvane-part";
+    const std::string other = point + "/.plain.txt.abcdef.part";
+    for (const auto& path : {held, theirs, other}) WriteFile(path, {1});
+    ASSERT_EQ(::chown(theirs.c_str(), test::NobodyUid, test::NobodyGid), 0);
+    const int lock = ::open(held.c_str(), O_RDWR);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    Produce(point + "/next", {1});
+    ::close(lock);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(point)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".held.abcdef.morvane-part", ".plain.txt.abcdef.part",
+                                               ".theirs.abcdef.morvane-part", "next"}));
 }
 
 // /dev/stdout into a pipe is written directly, through the kernel's own link.

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,13 @@ int AsNobody(F body) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Makes `path` a folder as /tmp is: sticky, and everybody may write it.
+inline std::string MakeSharedFolder(const std::string& path) {
+    ::mkdir(path.c_str(), 0700);
+    ::chmod(path.c_str(), 01777);
+    return path;
 }
 
 // How many of `paths` nobody can open for reading (-1: the check could not run).

@@ -94,6 +94,12 @@ def main():
     pyatspi.Registry.registerEventListener(
         lambda e: shown.append((e.source.getRoleName(), e.source.name)) if e.detail1 else None,
         "object:state-changed:showing")
+    # Focus changes are recorded as they come: a fast run may end, and hand
+    # the focus back, between two looks at the progress bar's state.
+    focused = []
+    pyatspi.Registry.registerEventListener(
+        lambda e: focused.append((e.source.getRoleName(), e.source.name)) if e.detail1 else None,
+        "object:state-changed:focused")
     morvane = subprocess.Popen([program], env=env)
     try:
         app = wait_for(application)
@@ -149,10 +155,10 @@ def main():
         encrypt.queryComponent().grabFocus()
         pump(0.3)
         shown.clear()
+        focused.clear()
         press(encrypt)
-        focused = wait_for(lambda: progress.getState().contains(pyatspi.STATE_FOCUSED), 10)
-        check("the run's progress holds the focus", bool(focused))
         ended = wait_for(lambda: ("notification", "Blowfish Algorithm- Finished") in shown, 60)
+        check("the run's progress holds the focus", ("progress bar", "Progress") in focused, str(focused))
         check("the end of the run is announced", bool(ended), str(shown))
         check("the output is written", os.path.getsize(source + ".bf") == 64 << 20)
         press(find(launcher, "push button", "Close"))

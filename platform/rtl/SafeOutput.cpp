@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FullIo.h"
@@ -23,6 +25,19 @@ namespace {
 constexpr mode_t PrivateMode = 0600;
 
 std::atomic<bool> flushesDeferred{false};
+
+// The sweep of stale temporaries is a courtesy of the process, once for each
+// folder it writes in: for each output, a run over 10,000 files of one
+// folder read that folder 10,000 times (8 s instead of 0.5 s).
+void SweepOnce(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        const std::lock_guard lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    RemoveStaleTemporaries(folder);
+}
 
 // The process's umask, read without changing it (umask() would, for a
 // moment, for every thread); the two calls only where /proc is missing.
@@ -82,7 +97,7 @@ TSafeOutput::TSafeOutput(std::string path, bool replace) : path_(std::move(path)
         umask_ = CurrentUmask();
         mode_ = 0666 & ~umask_;
     }
-    RemoveStaleTemporaries(FolderOf(target_));
+    SweepOnce(FolderOf(target_));
 
     fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, PrivateMode);
     if (fd_ >= 0) {

@@ -9,7 +9,8 @@
 // files a named temporary file (".NAME.xxxxxx.morvane-part", see
 // TemporaryNames) stands in; it is entered among the pending temporaries,
 // which a signal handler removes, and locked, so that the sweep of a later
-// run can tell it from one a killed run left behind.
+// run can tell it from one a killed run left behind. That sweep comes with
+// the first output of a process in each folder.
 //
 // Until Commit an existing output is untouched, and a TSafeOutput destroyed
 // without Commit leaves nothing. The file is mode 0600 while it is written

@@ -29,6 +29,7 @@
 #include "cli/Recursive.h"
 #include "cli/Signals.h"
 #include "cli/Streams.h"
+#include "cli/Verdict.h"
 #include "platform/rtl/FilePipeline.h"
 #include "platform/rtl/SafeOutput.h"
 #include "wipe/Wipe.h"
@@ -156,7 +157,7 @@ private:
         } catch (const EAbort&) {
             Report(task, TOutcome::Stopped, StoppedText(task));
         } catch (...) {
-            const TReason reason = ReasonOf(std::current_exception());
+            const TReason reason = ReasonOf(std::current_exception(), task.Output);
             const bool other = !reason.Name.empty() && reason.Name != task.Path;
             Report(task, TOutcome::Failed, "failed: " + (other ? reason.Name + ": " : "") + reason.Text);
         }
@@ -295,9 +296,13 @@ bool RunCipher(const Options& o) {
             throw ESkipped{file.output + " exists; use --force to replace it", true};
         CheckStreams(file);
         CheckFiles(file);
-        RunJob(file, *settings, progress);
-        return std::string(file.command == Command::Encrypt ? "encrypted -> " : "decrypted -> ") + file.output +
-               (file.wipe ? "; source wiped" : "");
+        const auto verdict = RunJob(file, *file.cipher, *settings, progress);
+        std::string done = file.command == Command::Encrypt ? "encrypted -> " : "decrypted -> ";
+        done += file.output;
+        if (file.wipe) done += "; source wiped";
+        if (const std::string note = verdict && !file.quiet ? VerdictNote(*verdict, file.output) : ""; !note.empty())
+            done += "; note: " + note;
+        return done;
     };
     TRun run(o, std::move(tasks), work, encrypt ? "encrypted" : "decrypted");
     if (settings) settings->Threads = run.ThreadsPerFile();

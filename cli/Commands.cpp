@@ -6,10 +6,12 @@
 #include <cerrno>
 
 #include "cli/Complain.h"
+#include "cli/Identify.h"
 #include "cli/Notes.h"
 #include "cli/Password.h"
 #include "cli/Progress.h"
 #include "cli/Streams.h"
+#include "cli/Verdict.h"
 #include "job/FileJob.h"
 #include "platform/rtl/Cp1252.h"
 #include "platform/rtl/FullIo.h"
@@ -100,12 +102,12 @@ TJobSettings JobSettings(const Options& o) {
     return settings;
 }
 
-void RunJob(const Options& o, const TJobSettings& settings, const TJobProgress& progress) {
+std::optional<TVerdict> RunJob(const Options& o, const TCipherInfo& cipher, const TJobSettings& settings,
+                               const TJobProgress& progress) {
     const bool toStandardOutput = o.output == StandardStream;
     TDirectWiper wiper;
     const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
-    TFileJob job(*o.cipher, o.command == Command::Encrypt, source, toStandardOutput ? std::string() : o.output,
-                 settings);
+    TFileJob job(cipher, o.command == Command::Encrypt, source, toStandardOutput ? std::string() : o.output, settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
     job.SourceHandle = SourceDescriptor(o);
     job.WipeSource = o.wipe;
@@ -116,15 +118,21 @@ void RunJob(const Options& o, const TJobSettings& settings, const TJobProgress& 
     } catch (const EOutputExistsError&) {
         throw OutputExists(o);  // it appeared while the output was written
     }
+    return job.Verdict();
 }
 
 void RunEncryptDecrypt(const Options& o) {
     CheckStreams(o);
     CheckFiles(o);
     NoteIVector(o);
-    const TJobSettings settings = JobSettings(o);
+    TJobSettings settings = JobSettings(o);  // -c auto puts in what it finds
+    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
+    const TCipherInfo& cipher = o.autoCipher ? ChooseCandidate(o, source, settings) : *o.cipher;
     TProgressLine progress(!o.quiet);
-    RunJob(o, settings, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+    const auto verdict = RunJob(o, cipher, settings,
+                                [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+    progress.Clear();
+    if (verdict && !o.quiet) NoteVerdict(*verdict, o.output);
 }
 
 bool RunWipe(const Options& o) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "cli/Options.h"
 #include "job/FileJob.h"
@@ -19,7 +20,9 @@ void RunEncryptDecrypt(const Options& options);
 void CheckFiles(const Options& options);
 TJobSettings JobSettings(const Options& options);
 using TJobProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
-void RunJob(const Options& options, const TJobSettings& settings, const TJobProgress& progress);
+// Gives the verdict on a decryption's output, for the caller to note.
+std::optional<TVerdict> RunJob(const Options& options, const TCipherInfo& cipher, const TJobSettings& settings,
+                               const TJobProgress& progress);
 
 // Wipes each file in turn, going on after a failure (reported on standard
 // error); true when every file is gone.

@@ -14,7 +14,8 @@ constexpr std::size_t BlockBytes = 8;
 }  // namespace
 
 void NoteIVector(const Options& o) {
-    if (o.quiet || !o.iv || o.cipher->Kind != TCipherKind::Block) return;
+    // -c auto: the cipher and mode are not known yet.
+    if (o.quiet || !o.iv || o.cipher == nullptr || o.cipher->Kind != TCipherKind::Block) return;
     if (o.mode == ECBMode) return Note("--iv is not used in ECB mode");
     const std::size_t length = Utf8ToCp1252(*o.iv).size();
     if (length > BlockBytes)

@@ -10,7 +10,16 @@ namespace morvane::cli {
 namespace {
 
 // Long options without a short form.
-enum : int { OptIv = 256, OptPasswordFile, OptPasswordFd, OptWipe, OptThreads, OptRemoveFolders };
+enum : int {
+    OptIv = 256,
+    OptPasswordFile,
+    OptPasswordFd,
+    OptWipe,
+    OptThreads,
+    OptJson,
+    OptAllRounds,
+    OptRemoveFolders
+};
 
 // clang-format off
 const option LongOptions[] = {
@@ -27,6 +36,8 @@ const option LongOptions[] = {
     {"quiet",         no_argument,       nullptr, 'q'},
     {"recursive",     no_argument,       nullptr, 'R'},
     {"remove-folders", no_argument,      nullptr, OptRemoveFolders},
+    {"json",          no_argument,       nullptr, OptJson},
+    {"all-rounds",    no_argument,       nullptr, OptAllRounds},
     {"help",          no_argument,       nullptr, 'h'},
     {"version",       no_argument,       nullptr, 'V'},
     {nullptr,         0,                 nullptr, 0},
@@ -87,6 +98,7 @@ std::string Spelling(int c, int longIndex) {
 // its default name, so neither standard stream has a place.
 void CheckRecursive(Options& o, const std::vector<std::string>& operands) {
     if (operands.empty()) throw EUsageError("-R needs at least one file or folder");
+    if (o.autoCipher) throw EUsageError("-c auto judges one file; -R needs the cipher's name");
     for (const auto& name : operands)
         if (name == StandardStream) throw EUsageError("-R takes files and folders, not standard input");
     o.files = operands;
@@ -111,6 +123,43 @@ void CheckWipe(Options& o, const std::vector<std::string>& operands) {
     o.files = operands;
 }
 
+// The cipher whose extension ends `source`'s name, or null.
+const TCipherInfo* CipherOfExtension(const std::string& source) {
+    const std::string name = source.substr(source.rfind('/') == std::string::npos ? 0 : source.rfind('/') + 1);
+    for (const auto& c : Ciphers())
+        if (name.size() > c.Extension.size() && name.ends_with(c.Extension)) return &c;
+    return nullptr;
+}
+
+void CheckIdentify(Options& o, const std::vector<std::string>& operands) {
+    if (operands.size() != 1) throw EUsageError("identify takes one FILE");
+    if (o.cipher || o.autoCipher || o.modeGiven || o.iv || o.rounds || o.level || o.force || o.wipe || o.threads ||
+        o.quiet)
+        throw EUsageError("identify takes no option but the password's, --json and --all-rounds");
+    if (o.passwordFile && o.passwordFd) throw EUsageError("--password-file and --password-fd exclude each other");
+    if (operands[0] == StandardStream) throw EUsageError("identify needs a FILE, not standard input");
+    o.files = operands;
+}
+
+// -c auto finds the mode, rounds and level with the cipher; only the IV
+// cannot be found. It reads SOURCE twice, so standard input will not do.
+void CheckAuto(const Options& o, const std::vector<std::string>& operands) {
+    if (o.command != Command::Decrypt) throw EUsageError("-c auto applies to decrypt only");
+    if (o.modeGiven || o.rounds || o.level) throw EUsageError("-c auto finds the mode, rounds and level itself");
+    if (!operands.empty() && operands[0] == StandardStream)
+        throw EUsageError("-c auto needs a SOURCE file, not standard input");
+}
+
+// The cipher: -c, else for decrypt SOURCE's extension; -c auto finds it
+// when the password is known.
+void CheckCipherChoice(Options& o, const std::vector<std::string>& operands) {
+    if (o.json) throw EUsageError("--json applies to identify");
+    if (o.allRounds && !o.autoCipher) throw EUsageError("--all-rounds applies to identify and -c auto");
+    if (o.autoCipher) return CheckAuto(o, operands);
+    if (o.cipher == nullptr && o.command == Command::Decrypt && !operands.empty() && !o.recursive)
+        o.cipher = CipherOfExtension(operands[0]);
+}
+
 // What standard input and output, as SOURCE and OUTPUT, cannot also be.
 void CheckStandardStreams(const Options& o) {
     if (o.source == StandardStream && ((o.passwordFile && *o.passwordFile == StandardStream) || o.passwordFd == 0))
@@ -119,15 +168,14 @@ void CheckStandardStreams(const Options& o) {
 }
 
 void Check(Options& o, const std::vector<std::string>& operands) {
-    for (const auto& name : operands)
-        if (name.empty()) throw EUsageError("an empty name names no file");
+    CheckCipherChoice(o, operands);
     if (o.removeFolders && !(o.command == Command::Wipe && o.recursive))
         throw EUsageError("--remove-folders goes with wipe -R only");
     if (o.command == Command::Wipe) return CheckWipe(o, operands);
     if (o.recursive) CheckRecursive(o, operands);
     else if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
-    if (o.cipher == nullptr) throw EUsageError("--cipher is required");
-    const bool block = o.cipher->Kind == TCipherKind::Block;
+    if (o.cipher == nullptr && !o.autoCipher) throw EUsageError("--cipher is required");
+    const bool block = o.autoCipher || o.cipher->Kind == TCipherKind::Block;
     if (!block && (o.mode != ECBMode || o.iv)) throw EUsageError("--mode and --iv apply to the block ciphers only");
     if (o.rounds && !o.cipher->HasRounds) throw EUsageError("--rounds applies to rc5 only");
     if (o.level && !o.cipher->HasLevel) throw EUsageError("--level applies to xor only");
@@ -148,7 +196,9 @@ void Check(Options& o, const std::vector<std::string>& operands) {
 }  // namespace
 
 std::string DefaultOutput(const Options& o) {
-    const std::string extension(o.cipher->Extension);
+    const TCipherInfo* cipher = o.cipher != nullptr ? o.cipher : CipherOfExtension(o.source);
+    if (cipher == nullptr) throw EUsageError("cannot tell the output name; name an OUTPUT");
+    const std::string extension(cipher->Extension);
     if (o.source != StandardStream) {
         if (o.command == Command::Encrypt) return o.source + extension;
         const std::size_t slash = o.source.rfind('/');
@@ -175,6 +225,7 @@ Options ParseOptions(int argc, char** argv) {
     if (command == "encrypt") o.command = Command::Encrypt;
     else if (command == "decrypt") o.command = Command::Decrypt;
     else if (command == "wipe") o.command = Command::Wipe;
+    else if (command == "identify") o.command = Command::Identify;
     else throw EUsageError("unknown command '" + command + "'");
 
     // getopt_long sees the command as its program name and keeps permuting
@@ -193,10 +244,14 @@ Options ParseOptions(int argc, char** argv) {
         const std::string value = ::optarg != nullptr ? ::optarg : "";
         switch (c) {
             case 'c':
-                o.cipher = FindCipher(value);
-                if (o.cipher == nullptr) throw EUsageError("unknown cipher '" + value + "'");
+                o.autoCipher = value == "auto";
+                o.cipher = o.autoCipher ? nullptr : FindCipher(value);
+                if (o.cipher == nullptr && !o.autoCipher) throw EUsageError("unknown cipher '" + value + "'");
                 break;
-            case 'm': o.mode = ParseMode(value); break;
+            case 'm':
+                o.mode = ParseMode(value);
+                o.modeGiven = true;
+                break;
             case OptIv: o.iv = value; break;
             case 'r': ParseRounds(o, value, Spelling(c, longIndex)); break;
             case 'l': o.level = ParseLevel(value); break;
@@ -210,6 +265,8 @@ Options ParseOptions(int argc, char** argv) {
             case 'q': o.quiet = true; break;
             case 'R': o.recursive = true; break;
             case OptRemoveFolders: o.removeFolders = true; break;
+            case OptJson: o.json = true; break;
+            case OptAllRounds: o.allRounds = true; break;
             case 'h': o.command = Command::Help; return o;
             case 'V': o.command = Command::Version; return o;
             case ':': {
@@ -224,7 +281,9 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     for (int i = ::optind; i < count; ++i) operands.emplace_back(args[i]);
-    Check(o, operands);
+    for (const auto& name : operands)
+        if (name.empty()) throw EUsageError("an empty name names no file");
+    o.command == Command::Identify ? CheckIdentify(o, operands) : Check(o, operands);
     return o;
 }
 

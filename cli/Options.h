@@ -27,7 +27,7 @@ private:
     std::string path_;
 };
 
-enum class Command { Encrypt, Decrypt, Wipe, Help, Version };
+enum class Command { Encrypt, Decrypt, Wipe, Identify, Help, Version };
 
 // "-" as SOURCE or OUTPUT: standard input or output. Standard input is
 // read from descriptor 0 itself; this name stands for it in the components,
@@ -40,7 +40,9 @@ inline constexpr const char* StandardInputTwice = "standard input cannot hold bo
 struct Options {
     Command command = Command::Help;
     const TCipherInfo* cipher = nullptr;
+    bool autoCipher = false;  // -c auto: the one plausible candidate of identify
     TCipherMode mode = ECBMode;
+    bool modeGiven = false;
     std::optional<std::string> iv;  // as typed (UTF-8)
     std::optional<int> rounds;
     std::optional<TSecurityLevel> level;
@@ -52,17 +54,20 @@ struct Options {
     bool quiet = false;
     bool recursive = false;          // -R: every operand a file or a folder to walk
     bool removeFolders = false;      // wipe -R: remove the folders it emptied
+    bool json = false;               // identify
+    bool allRounds = false;          // identify and -c auto: RC5 rounds 0 to 255
     std::string source;              // encrypt and decrypt
     std::string output;              // named or derived from SOURCE
-    std::vector<std::string> files;  // wipe, and encrypt and decrypt with -R
+    std::vector<std::string> files;  // wipe; identify: its one FILE; encrypt and decrypt with -R
 };
 
 // Raises EUsageError for anything it cannot accept.
 Options ParseOptions(int argc, char** argv);
 
 // OUTPUT when it is left out: SOURCE plus the cipher's extension when
-// encrypting, SOURCE without it when decrypting. Raises EUsageError when
-// no name follows from SOURCE.
+// encrypting, SOURCE without it when decrypting (with -c auto, without the
+// extension of any cipher). Raises EUsageError when no name follows from
+// SOURCE.
 std::string DefaultOutput(const Options& o);
 
 }  // namespace morvane::cli

@@ -84,7 +84,6 @@ public:
     std::string Ask(const char* prompt) {
         TPromptStops stops;
         for (;;) {
-            Say(prompt);
             termios saved{};
             const bool isTty = ::tcgetattr(fd_, &saved) == 0;
             if (isTty) {
@@ -93,6 +92,9 @@ public:
                 RememberTerminal(fd_, saved);  // a signal at the prompt gives the echo back
                 ::tcsetattr(fd_, TCSAFLUSH, &quiet);
             }
+            // Only once the echo is off: what is typed as soon as the prompt
+            // shows must neither be shown nor flushed away.
+            Say(prompt);
             std::string line;
             bool read = false;
             try {
@@ -132,8 +134,10 @@ std::string ToKeyText(std::string utf8) {
     }
 }
 
-// The length rule, and the notes on what of the password counts.
+// The length rule, and the notes on what of the password counts. Without a
+// cipher (identify, -c auto) each candidate's rule is its own.
 void CheckKey(const Options& o, const std::string& key) {
+    if (o.cipher == nullptr) return;
     const bool encrypt = o.command == Command::Encrypt;
     const std::string refusal = KeyRefusal(*o.cipher, encrypt, key.size());
     if (!refusal.empty()) throw Exception(refusal);

@@ -54,9 +54,11 @@ void TProgressLine::Update(std::uint64_t done, std::uint64_t total) {
     } else {
         std::snprintf(text, sizeof text, "\r%10.1f MB  %8.1f MB/s", static_cast<double>(done) / 1e6, rate / 1e6);
     }
+    // Noted before it shows: a signal that comes as soon as the line is on
+    // the terminal must find it to clear.
+    NoteProgressLine(true);
     Put(std::string(text) + "\033[K");
     drawn_ = true;
-    NoteProgressLine(true);
 }
 
 void TProgressLine::UpdateRun(std::size_t filesDone, std::size_t files, std::uint64_t done, std::uint64_t total) {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cli/Options.h"
-#include "job/RandomOutput.h"
+#include "cli/Verdict.h"
 #include "job/ReadBack.h"
 #include "platform/rtl/IoCodes.h"
 
@@ -27,17 +27,15 @@ std::string InLowerCase(std::string text) {
 
 }  // namespace
 
-TReason ReasonOf(const std::exception_ptr& error) {
+TReason ReasonOf(const std::exception_ptr& error, const std::string& output) {
     try {
         std::rethrow_exception(error);
     } catch (const EInOutError& e) {
         return {e.Path(), Describe(e)};
     } catch (const EFileRefused& e) {
         return {e.Path(), e.Message()};
-    } catch (const ERandomOutputError& e) {
-        return {"", "not wiping " + e.Source() +
-                        ": the output looks like random data; the password may be wrong (wipe it with morvane-cli "
-                        "wipe if it is right)"};
+    } catch (const EVerdictError& e) {
+        return {"", WipeRefusal(e, output)};
     } catch (const EReadBackError& e) {
         return {"", InLowerCase(e.Message())};
     } catch (const EConvertError& e) {

@@ -12,7 +12,8 @@ struct TReason {
     std::string Text;
 };
 
-// For any exception but EUsageError, which main answers with the usage.
-TReason ReasonOf(const std::exception_ptr& error);
+// For any exception but EUsageError, which main answers with the usage;
+// `output` is the OUTPUT of the run it ended, which a wipe's refusal names.
+TReason ReasonOf(const std::exception_ptr& error, const std::string& output);
 
 }  // namespace morvane::cli

@@ -11,6 +11,7 @@ constexpr const char* Usage = R"(Usage:
               [--password-file FILE | --password-fd N] [-f] [-q] [--wipe] [--threads N]
               SOURCE [OUTPUT]
   morvane-cli encrypt|decrypt -R -c NAME [options] FILE-OR-FOLDER...
+  morvane-cli identify [--password-file FILE | --password-fd N] [--json] [--all-rounds] FILE
   morvane-cli wipe [-q] FILE...
   morvane-cli wipe -R [-q] [--remove-folders] FILE-OR-FOLDER...
   morvane-cli -h | --help
@@ -34,8 +35,16 @@ each regular file goes to its default OUTPUT, several at once, with a line
 for each and a summary on standard error. A file that already ends in the
 extension (encrypt), does not (decrypt), or whose OUTPUT exists, is skipped.
 
+Every decryption judges its output: a note says what it looks like ("looks
+like: POSIX tar archive"), or that it looks like random data, as a wrong
+password, mode, IV or rounds give. With --wipe, SOURCE is wiped only when
+the output is plausible.
+
 Options:
-  -c, --cipher NAME         one of the ciphers below
+  -c, --cipher NAME         one of the ciphers below; decrypt takes it from
+                            SOURCE's extension when it is left out, and
+                            "auto" tries them all (as identify does) and takes
+                            the one that fits
   -m, --mode MODE           ecb (default), cbc or cfb; block ciphers only
       --iv TEXT             the IV text for cbc and cfb; without it, encrypt
                             makes a random one of 8 letters and digits and
@@ -55,6 +64,9 @@ Options:
                             files that failed or were skipped for an OUTPUT
   -R, --recursive           every operand is a file or a folder to walk
       --remove-folders      wipe -R: also remove the folders it emptied
+      --json                identify: the candidates as JSON
+      --all-rounds          identify and -c auto: every RC5 round count, 0
+                            to 255
       --wipe                after success, once OUTPUT reads back to SOURCE,
                             destroy SOURCE with the wiper
       --threads N           threads for ECB and the CBC/CFB decryptions,
@@ -64,6 +76,11 @@ Options:
   -V, --version             print the version and exit
   --                        ends the options
 
+  identify FILE             try every cipher, mode, common RC5 rounds
+                            (--all-rounds: 0 to 255) and XOR level on the
+                            first MiB of FILE with the password, and list the
+                            ones that give a plausible output, best first
+                            (--json: as JSON)
   wipe FILE...              destroy each FILE: overwrite, verify, rename,
                             remove; what that cannot reach:
                             )" MORVANE_INSTALLED_RAZE R"( --help

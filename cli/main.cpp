@@ -5,6 +5,7 @@
 #include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/Complain.h"
+#include "cli/Identify.h"
 #include "cli/Options.h"
 #include "cli/Reasons.h"
 #include "cli/Signals.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
             case Command::Help: std::cout << HelpText(); return Done;
             case Command::Version: std::cout << "morvane-cli 2.0\n"; return Done;
             case Command::Wipe: return (options.recursive ? RunMany(options) : RunWipe(options)) ? Done : Failed;
+            case Command::Identify: return RunIdentify(options) ? Done : Failed;
             case Command::Encrypt:
             case Command::Decrypt:
                 if (options.recursive) return RunMany(options) ? Done : Failed;
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     } catch (const EUsageError& e) {
         return Misuse(e);
     } catch (...) {
-        const TReason reason = ReasonOf(std::current_exception());
+        const TReason reason = ReasonOf(std::current_exception(), options.output);
         Complain(reason.Name, reason.Text);
     }
     return Failed;

@@ -1,10 +1,15 @@
 #include "job/FileJob.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
 
 #include "cipher/rc5/Rc5.h"
 #include "job/ReadBack.h"
 #include "job/Refusals.h"
+#include "platform/rtl/FullIo.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/WipeMemory.h"
 #include "wipe/Wipe.h"
@@ -35,10 +40,42 @@ void TFileJob::Progress(std::uint64_t done, std::uint64_t total, int pass) const
     OnProgress(static_cast<std::uint64_t>(pass) * total + done, 2 * total);
 }
 
-// Only the output of a decryption whose source is to be wiped is judged.
+namespace {
+
+// Whether the first blocks of a regular source repeat, read at the place
+// the pass starts from without moving it; a source that cannot be read
+// again (a pipe) is taken not to.
+bool SourceRepeatsABlock(const std::string& path, int handle) {
+    const int fd = handle >= 0 ? handle : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;  // the pass reports it
+    struct stat st {};
+    std::vector<std::uint8_t> head;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const off_t at = handle >= 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
+        head.resize(TDistinctBlocks::MaxBlocks * TDistinctBlocks::BlockSize);
+        head.resize(at < 0 ? 0 : ReadFullAt(fd, head.data(), head.size(), static_cast<std::uint64_t>(at)).Done);
+    }
+    if (handle < 0) ::close(fd);
+    return RepeatsABlock(head.data(), head.size());
+}
+
+}  // namespace
+
 TByteSink TFileJob::OutputWatcher() {
-    if (encrypt_ || !WipeSource) return nullptr;
-    return [this](const std::uint8_t* data, std::size_t count) { histogram_.Add(data, count); };
+    if (encrypt_) return nullptr;
+    TOutputLayout layout = TOutputLayout::Bytes;
+    if (cipher_.Kind == TCipherKind::Block)
+        layout = settings_.Mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
+    judge_ = std::make_unique<TOutputJudge>(layout, *Magic, IvKnown);
+    if (layout == TOutputLayout::Chained && SourceRepeatsABlock(source_, SourceHandle)) judge_->SetInputRepeatsBlocks();
+    return [judge = judge_.get()](const std::uint8_t* data, std::size_t count) { judge->Add(data, count); };
+}
+
+// The judge lets go of the plain text it kept as soon as it has spoken.
+void TFileJob::Judge() {
+    if (!judge_) return;
+    verdict_ = judge_->Verdict();
+    judge_.reset();
 }
 
 std::function<void(std::uint64_t, std::uint64_t)> TFileJob::ForwardProgress() {
@@ -102,6 +139,7 @@ void TFileJob::Run() {
     if ((OutputSink || SourceHandle >= 0) && WipeSource) throw Exception("A wipe needs an output file to read back");
     CheckBeforeForwardPass();
     Transform(encrypt_, source_, output_, 0, OutputSink, OutputWatcher(), SourceHandle);
+    Judge();
     Finish();
 }
 
@@ -132,6 +170,7 @@ void TFileJob::Run(TCrypto& component) {
     WithHooks(component, ForwardProgress(), OutputWatcher(),
               [&] { encrypt_ ? component.Encrypt(false) : component.Decrypt(false); });
     settings_.IVector = component.IVector();  // the random one it made, if it did, for the read-back
+    Judge();
     Finish();
 }
 
@@ -139,8 +178,10 @@ bool TFileJob::Run(TCrypt& component) {
     CheckBeforeForwardPass();
     Apply(component, output_);
     const bool done = WithHooks(component, ForwardProgress(), OutputWatcher(), [&] { return component.CryptFile(); });
-    if (done) Finish();
-    return done;
+    if (!done) return false;
+    Judge();
+    Finish();
+    return true;
 }
 
 // A source that could never be wiped (another hard link, a folder that
@@ -154,15 +195,26 @@ void TFileJob::CheckBeforeForwardPass() const {
         throw Exception(output_ + " is not a regular file: a wipe needs an output file to read back");
 }
 
-// The source is wiped only once it is known to be wipeable, the output of a
-// decryption is not what a wrong password gives (or the caller says it is
-// right all the same), and the output has been read back to the source.
+void TFileJob::CheckPasswordAgain() {
+    if (!PasswordAgain) return;
+    std::optional<std::string> again = PasswordAgain();
+    if (!again) throw EWipeDeclined();
+    const bool same = *again == settings_.Key;
+    WipeString(*again);
+    if (!same) throw EPasswordMismatch();
+}
+
+// The source is wiped only once it is known to be wipeable, the password of
+// an encryption was typed alike twice (when the caller asks), the output of
+// a decryption is plausible (or the caller says it is right all the same),
+// and the output has been read back to the source.
 void TFileJob::Finish() {
     if (!WipeSource) return;
     if (Wiper == nullptr) throw Exception("No wiper to destroy the source with");
     CheckWipeable(source_);
-    if (!encrypt_ && histogram_.LooksRandom() && !(ConfirmWipeOfRandomOutput && ConfirmWipeOfRandomOutput()))
-        throw ERandomOutputError(source_);
+    if (encrypt_) CheckPasswordAgain();
+    if (verdict_ && !verdict_->Plausible() && !(ConfirmWipeDespiteVerdict && ConfirmWipeDespiteVerdict(*verdict_)))
+        throw EVerdictError(source_, *verdict_);
     CheckReadsBack(source_, [this](const TByteSink& sink) { Transform(!encrypt_, output_, {}, 1, sink, nullptr); });
     Wiper->Wipe(source_);
 }

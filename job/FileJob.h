@@ -9,19 +9,22 @@
 // the command line. Either way the read-back check runs the inverse on a
 // fresh twin with the same settings.
 //
+// Every decryption's output is judged as it is written (job/Verdict).
 // Before a wipe: the source must be wipeable at all (wipe/Wipe's refusals
-// come first), the output of a decryption must not look like random data
-// (what a wrong password gives) unless the caller confirms, and the output
-// must read back to the source.
+// come first); after an encryption the caller may have the password typed
+// again; the verdict on a decryption's output must be plausible unless the
+// caller confirms; and the output must read back to the source.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "cipher/CipherBase.h"
 #include "cipher/Registry.h"
-#include "job/RandomOutput.h"
+#include "job/Verdict.h"
 #include "platform/rtl/ByteSink.h"
 #include "xor/SecurityLevel.h"
 
@@ -54,6 +57,19 @@ public:
     virtual void Wipe(const std::string& path) = 0;
 };
 
+// The password typed again before a wipe was not the one the file was
+// encrypted with.
+class EPasswordMismatch final : public Exception {
+public:
+    EPasswordMismatch() : Exception("The passwords did not match; the source file was not wiped.") {}
+};
+
+// The user declined the wipe (cancelled the password box); nothing to show.
+class EWipeDeclined final : public Exception {
+public:
+    EWipeDeclined() : Exception("The source file was not wiped.") {}
+};
+
 class TFileJob {
 public:
     TFileJob(const TCipherInfo& cipher, bool encrypt, std::string source, std::string output,
@@ -71,9 +87,21 @@ public:
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
 
     // Asked, on the job's thread, before the source of a decryption is wiped
-    // when the output looks like random data: true wipes all the same.
-    // Unset, or false: both files are kept and ERandomOutputError is raised.
-    std::function<bool()> ConfirmWipeOfRandomOutput;
+    // when the verdict on the output is not plausible: true wipes all the
+    // same. Unset, or false: both files are kept and EVerdictError is raised.
+    std::function<bool(const TVerdict&)> ConfirmWipeDespiteVerdict;
+
+    // Asked, on the job's thread, before the source of an encryption is
+    // wiped: the password typed again, nothing when the user cancelled
+    // (EWipeDeclined). One that differs raises EPasswordMismatch. Unset: not
+    // asked (the command line asks twice at the start).
+    std::function<std::optional<std::string>()> PasswordAgain;
+
+    // What names the output's type for the verdict.
+    IFileMagic* Magic = &TLibMagic::Process();
+    // False: the IV of CBC or CFB is a stand-in (modes being tried), so the
+    // first block of the output is left out of the verdict.
+    bool IvKnown = true;
 
     // When set, the forward pass of Run() hands its output here instead of
     // writing the output file (standard output); no wipe then, since
@@ -97,6 +125,9 @@ public:
     // wiped then.
     bool Run(TCrypt& component);
 
+    // After the forward pass of a decryption: the verdict on its output.
+    const std::optional<TVerdict>& Verdict() const { return verdict_; }
+
 private:
     // The settings on a component, from InputType to CipherMode in the
     // windows' order (RC5's rounds second), then what the windows leave at
@@ -112,15 +143,18 @@ private:
     void Finish();
     void Progress(std::uint64_t done, std::uint64_t total, int pass) const;
     std::function<void(std::uint64_t, std::uint64_t)> ForwardProgress();
-    // Where the forward pass's output bytes are counted, when they are.
+    // Where the forward pass's output bytes are judged: a decryption's.
     TByteSink OutputWatcher();
+    void Judge();
+    void CheckPasswordAgain();
 
     const TCipherInfo& cipher_;
     bool encrypt_;
     std::string source_;
     std::string output_;
     TJobSettings settings_;
-    TByteHistogram histogram_;
+    std::unique_ptr<TOutputJudge> judge_;
+    std::optional<TVerdict> verdict_;
 };
 
 }  // namespace morvane

@@ -12,7 +12,9 @@ packages=(
   qt6-wayland libwayland-dev weston
   xvfb dbus at-spi2-core python3-pyatspi
   libssl-dev openssl libcrypto++-dev libbotan-2-dev
+  libmagic-dev libmagic1
   e2fsprogs util-linux coreutils bindfs python3
+  tar gzip xz-utils zstd sqlite3 groff-base
   desktop-file-utils appstream man-db bash-completion
   xvfb xauth x11-utils xdg-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev

@@ -57,6 +57,10 @@ void TCipherForm::FormClose() {
     }
 }
 
+std::string TCipherForm::Suspects() const {
+    return info_.HasRounds ? "the password or the number of rounds" : "the password";
+}
+
 void TCipherForm::Run(bool encrypt) {
     const std::string source = PathBytes(Edit2->text());
     const std::string output = PathBytes(Edit3->text());
@@ -74,9 +78,11 @@ void TCipherForm::Run(bool encrypt) {
         SetCaption(finished);
         throw;
     }
+    auto job = std::make_shared<TFileJob>(info_, encrypt, source, output, settings);
+    // A typo in the password would leave an output that only the typo opens.
+    if (encrypt) job->PasswordAgain = [this] { return AskPasswordAgain(App(), this); };
     StartJob(
-        std::make_shared<TFileJob>(info_, encrypt, source, output, settings),
-        [this](TFileJob& job) { job.Run(*cipher_); }, finished);
+        job, [this](TFileJob& j) { j.Run(*cipher_); }, finished);
 }
 
 }  // namespace morvane

@@ -44,6 +44,7 @@ protected:
 
 private:
     void Run(bool encrypt) override;
+    std::string Suspects() const override;
 
     const TCipherFormSettings& form_;
     const TCipherInfo& info_;

@@ -54,7 +54,9 @@ void TFileJobForm::StartJob(const std::shared_ptr<TFileJob>& job, std::function<
     job->WipeSource = CheckBox1->isChecked();
     job->Wiper = &wiper_;
     job->OnProgress = [this](std::uint64_t done, std::uint64_t total) { operation_.Report(done, total); };
-    job->ConfirmWipeOfRandomOutput = [this] { return morvane::ConfirmWipeOfRandomOutput(App(), this); };
+    job->ConfirmWipeDespiteVerdict = [this](const TVerdict& verdict) {
+        return ConfirmWipeDespiteVerdict(App(), this, verdict, Suspects());
+    };
     SetBusy(true);
     operation_.Start([job, pass = std::move(pass)] { pass(*job); },
                      [this, finished](std::exception_ptr error) {

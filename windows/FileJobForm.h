@@ -64,10 +64,12 @@ protected:
     // An Encrypt or Decrypt press.
     virtual void Run(bool encrypt) = 0;
     // Runs `job` through `pass` on a thread of its own, with progress, the
-    // wiper and the question before a wipe of random-looking output; the
-    // caption is `finished` at the end, whatever happened, and an error is
-    // shown then.
+    // wiper and the question before a wipe after a decryption whose output
+    // is not plausible; the caption is `finished` at the end, whatever
+    // happened, and an error is shown then.
     void StartJob(const std::shared_ptr<TFileJob>& job, std::function<void(TFileJob&)> pass, const QString& finished);
+    // What that question says may be wrong when the output looks random.
+    virtual std::string Suspects() const { return "the password"; }
 
 private:
     void SetBusy(bool busy);

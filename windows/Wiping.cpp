@@ -2,9 +2,9 @@
 
 #include <signal.h>
 
-#include "job/RandomOutput.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/QtDialogs.h"
+#include "platform/forms/Text.h"
 #include "wipe/Wipe.h"
 
 namespace morvane {
@@ -79,8 +79,10 @@ std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::strin
     if (!error) return error;
     try {
         std::rethrow_exception(error);
-    } catch (const ERandomOutputError&) {
+    } catch (const EVerdictError&) {
         return nullptr;  // the user said No: both files stay, as asked
+    } catch (const EWipeDeclined&) {
+        return nullptr;  // the user cancelled the password box
     } catch (const EWipeError& e) {
         return std::make_exception_ptr(Exception(prefix + e.Message()));
     } catch (const EWiperFailed& e) {
@@ -90,14 +92,35 @@ std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::strin
     }
 }
 
-bool ConfirmWipeOfRandomOutput(TApplication& app, QWidget* owner) {
+bool ConfirmWipeDespiteVerdict(TApplication& app, QWidget* owner, const TVerdict& verdict,
+                               const std::string& suspects) {
+    std::string question;
+    if (verdict.Reason == TVerdictReason::FirstBlock)
+        question = "The first block of the decrypted file looks like random data: the IV may be wrong.";
+    else if (verdict.Kind == TVerdictKind::Random)
+        question = "The decrypted file looks like random data: " + suspects + " may be wrong.";
+    else question = "Morvane cannot tell whether the decrypted file is right: " + Explain(verdict) + ".";
+    question += " Wipe the encrypted source anyway?";
     bool wipe = false;
-    OnUiThread([&] {
-        wipe = app.Services().Confirm(owner, app.Title(),
-                                      "The decrypted file looks like random data: the password may be wrong. Wipe "
-                                      "the encrypted source anyway?");
-    });
+    OnUiThread([&] { wipe = app.Services().Confirm(owner, app.Title(), QString::fromStdString(question)); });
     return wipe;
+}
+
+std::optional<std::string> AskPasswordAgain(TApplication& app, QWidget* owner) {
+    std::optional<std::string> again;
+    OnUiThread([&] {
+        std::optional<QString> entry = app.Services().InputBox(
+            owner, "Verify Password", "Enter the password again to wipe the source file", "", true);
+        if (!entry) return;
+        try {
+            again = SecretToCp1252(*entry);
+        } catch (...) {
+            WipeQString(*entry);
+            throw;
+        }
+        WipeQString(*entry);
+    });
+    return again;
 }
 
 }  // namespace morvane

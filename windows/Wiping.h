@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "exec/Launcher.h"
@@ -56,8 +57,15 @@ private:
 std::exception_ptr ExplainWipeOutcome(std::exception_ptr error, const std::string& prefix);
 
 // Asks, on the user-interface thread, whether the source of a decryption
-// whose output looks like random data is to be wiped all the same (No is
-// the default), in a box of `owner`; the job's thread waits for the answer.
-bool ConfirmWipeOfRandomOutput(TApplication& app, QWidget* owner);
+// whose output is not plausible is to be wiped all the same (No is the
+// default), in a box of `owner`; the job's thread waits for the answer.
+// `suspects` names what may be wrong: "the password", "the password or the
+// number of rounds".
+bool ConfirmWipeDespiteVerdict(TApplication& app, QWidget* owner, const TVerdict& verdict, const std::string& suspects);
+
+// Asks, on the user-interface thread, for the password again in a masked
+// box of `owner` before the source of an encryption is wiped; nothing when
+// cancelled.
+std::optional<std::string> AskPasswordAgain(TApplication& app, QWidget* owner);
 
 }  // namespace morvane

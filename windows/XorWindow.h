@@ -31,6 +31,7 @@ public:
 
 private:
     void Run(bool encrypt) override;
+    std::string Suspects() const override { return "the password or the encryption level"; }
     TSecurityLevel Level() const;
 };
 

@@ -163,16 +163,18 @@ protected:
 // the buffers passed between them in queues.
 class TPass : TPassState {
 public:
-    explicit TPass(TFilePipeline& p) : p_(p) {
-        for (auto& b : ring_) b.bytes.resize(p.BufferSize + p.PadTo);
-    }
+    explicit TPass(TFilePipeline& p) : p_(p) { ring_[0].bytes.resize(p.BufferSize + p.PadTo); }
 
     TFilePipeline::TResult Run() {
-        // A source that fits one buffer needs no thread at all.
+        // A source that fits one buffer needs no thread at all, nor the
+        // other buffers.
         TBuffer& first = ring_[0];
         ReadInto(first);
         if (first.last) return RunAlone(first);
-        for (std::size_t i = 1; i < std::size(ring_); ++i) free_.push_back(&ring_[i]);
+        for (std::size_t i = 1; i < std::size(ring_); ++i) {
+            ring_[i].bytes.resize(p_.BufferSize + p_.PadTo);
+            free_.push_back(&ring_[i]);
+        }
 
         // Without a writer thread everything runs here; without a reader,
         // the reads do.
@@ -345,8 +347,11 @@ private:
 // writing all run on every thread at once.
 class TPositionalPass : TPassState {
 public:
+    // A file smaller than a buffer gets buffers of its size.
     explicit TPositionalPass(TFilePipeline& p) : p_(p) {
-        for (auto& slot : slots_) slot.bytes.resize(p.BufferSize + p.PadTo);
+        const std::uint64_t granules = (p.Size + p.Granule - 1) / p.Granule;
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(p.BufferSize, granules * p.Granule));
+        for (auto& slot : slots_) slot.bytes.resize(size + p.PadTo);
     }
 
     // Empty when not even one worker and the writer could be started; nothing

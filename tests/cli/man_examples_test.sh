@@ -23,6 +23,8 @@ examples() {
   echo "dear diary" > diary.txt
   echo draft > old-draft.txt; echo notes > old-notes.txt
   echo a > old-project/a; echo b > old-project/drafts/b
+  seq 1 400 | sed 's/^/Dear reader, line /' > letter.txt
+  "$cli" encrypt -q -c rc5 -r 12 --password-file key.txt letter.txt letter.bin 2>/dev/null || return 1
   mkdir ../orig && cp -r plan.txt docs ../orig/
 
   local command count=0 iv=none status
@@ -45,12 +47,12 @@ examples() {
     iv=$(sed -n 's/^IV: \([A-Za-z0-9]*\).*/\1/p' err | tail -n 1)
     [ -n "$iv" ] || iv=none
   done < <(commands)
-  [ "$count" -ge 9 ] || { echo "  only $count commands found"; return 1; }
+  [ "$count" -ge 11 ] || { echo "  only $count commands found"; return 1; }
 
   # Decrypted files keep the padding zeros of the block ciphers.
   same() { cmp -s "$1" <(head -c "$(stat -c %s "$1")" "$2") || { echo "  $2 is not $1"; return 1; }; }
   same ../orig/plan.txt plan.txt && same ../orig/plan.txt plan-back.txt && same ../orig/docs/list docs/list &&
-    same ../orig/docs/notes/data docs/notes/data || return 1
+    same ../orig/docs/notes/data docs/notes/data && same letter.txt letter || return 1
   [ -s docs.tar.rc5 ] && [ -s diary.txt.xor ] && [ ! -e diary.txt ] && [ ! -e old-draft.txt ] &&
     [ ! -e old-notes.txt ] && [ ! -e old-project ]
 }

@@ -7,6 +7,8 @@ Steps, in order:
   expect:TEXT   wait (10 s at most) until TEXT has appeared since the last expect
   send:TEXT     type TEXT (Python escapes: \\n, \\x03 for Ctrl-C, \\x1a for Ctrl-Z)
   sleep:SECONDS
+  kill:SIGNAL   send SIGNAL (INT, TERM...) to the command's process group, as
+                a terminal does for Ctrl-C but without flushing its output
 Everything the terminal showed goes to TRANSCRIPT. The exit status is the
 command's (128 + N after signal N), or 124 when an expect timed out.
 """
@@ -63,6 +65,8 @@ def main():
                 mark = seen.index(want, mark) + len(want)
             elif kind == "send":
                 os.write(master, arg.encode().decode("unicode_escape").encode("latin-1"))
+            elif kind == "kill":
+                os.killpg(pid, getattr(signal, "SIG" + arg))
             elif kind == "sleep":
                 end = time.monotonic() + float(arg)
                 while time.monotonic() < end and read(end - time.monotonic()):

@@ -30,8 +30,9 @@ walk_and_round_trip() {
   # Back again: decrypt takes only what ends in the extension.
   rm docs/a "docs/sub/b c" docs/sub/d.txt docs/sub/empty-file
   run 0 decrypt -R -c blowfish --password-file pw docs || return 1
-  expect_line "docs/sub/d.txt.bf: decrypted -> docs/sub/d.txt" && expect_line "docs/link: skipped: is a symbolic link" ||
-    return 1
+  # The verdict's note follows ("looks like random data": the sources are random).
+  grep -q "^docs/sub/d.txt.bf: decrypted -> docs/sub/d.txt; note: " err &&
+    expect_line "docs/link: skipped: is a symbolic link" || return 1
   local f
   for f in a "sub/b c" sub/d.txt sub/empty-file; do
     cmp -s "orig/$f" <(head -c "$(stat -c %s "orig/$f")" "docs/$f") || { echo "  $f differs"; return 1; }

@@ -61,11 +61,12 @@ progress_cleared() {
   exec 3<>in  # held open, so that the source does not end
   head -c 30000000 /dev/zero >&3 &
   local writer=$!
-  on_pty tty "expect:MB/s" "send:\x03" -- "$cli" encrypt -c des --password-file pw in out
+  # The signal is sent rather than typed: a typed Ctrl-C makes the terminal
+  # flush what the program wrote just after the signal, the clearing too.
+  on_pty tty "expect:MB/s" "kill:INT" -- "$cli" encrypt -c des --password-file pw in out
   local status=$?
   kill "$writer" 2>/dev/null
   exec 3>&-
-  # The terminal shows the ^C it was typed; the line is cleared after that.
   if [ $status -ne 130 ] || [ "$(tail -c 4 tty | od -An -tx1 | tr -d ' \n')" != 0d1b5b4b ]; then
     echo "  exit $status"; cat -v tty; return 1
   fi

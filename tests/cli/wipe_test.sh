@@ -25,7 +25,7 @@ no_wipe_of_random_output() {
   run 0 encrypt -q -c des -m cbc --iv 'vector!!' --password-file pw src enc || return 1
   printf 'wrong password\n' > bad
   run 1 decrypt -q -c des -m cbc --iv 'vector!!' --wipe --password-file bad enc dec || return 1
-  grep -qx "morvane-cli: not wiping enc: the output looks like random data; the password may be wrong (wipe it with morvane-cli wipe if it is right)" err &&
+  grep -qx "morvane-cli: not wiping enc: the output looks like random data; the password, mode, IV or rounds may be wrong" err &&
     [ -e enc ] && [ -e dec ] || return 1
   run 0 decrypt -q -f -c des -m cbc --iv 'vector!!' --wipe --password-file pw enc dec && [ ! -e enc ]
 }

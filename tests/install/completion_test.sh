@@ -44,11 +44,16 @@ expect() {
   fi
 }
 
-expect 'morvane-cli ' '--help --version -V -h decrypt encrypt wipe'
+expect 'morvane-cli ' '--help --version -V -h decrypt encrypt identify wipe'
 expect 'morvane-cli de' 'decrypt'
 expect 'morvane-cli encrypt --cipher ' "$(starting '')"
 expect 'morvane-cli encrypt -c r' "$(starting r)"
 expect 'morvane-cli decrypt --cipher=b' "$(starting b)"
+expect 'morvane-cli decrypt -c a' 'auto'
+expect 'morvane-cli encrypt -c a' ''
+expect 'morvane-cli decrypt --al' '--all-rounds'
+expect 'morvane-cli identify -' '-- --all-rounds --json --password-fd --password-file'
+expect 'morvane-cli identify pl' 'plan.bf plan.txt'
 expect 'morvane-cli encrypt -c des -m ' 'cbc cfb ecb'
 expect 'morvane-cli encrypt -c xor --level ' 'high low medium'
 expect 'morvane-cli encrypt --pass' '--password-fd --password-file'

@@ -34,13 +34,22 @@ session() {
           done
       }
       "$0" "$@" >/dev/null 2>"'"$scratch"'/stderr" </dev/null &
-      for _ in $(seq 1 100); do
+      for _ in $(seq 1 300); do
         launcher=$(windows | sed -n "s/ Morvane v2.0$//p")
         [ -n "$launcher" ] && break
         sleep 0.1
       done
-      sleep 1  # the windows of the files follow the launcher
-      windows | cut -d" " -f2- | sort
+      # The windows of the files follow the launcher: the names once they
+      # have stayed the same for a second (at most 15 s, on a busy machine).
+      shown="" stable=0
+      for _ in $(seq 1 30); do
+        now=$(windows | cut -d" " -f2- | sort)
+        if [ "$now" = "$shown" ]; then stable=$((stable + 1)); else stable=0; fi
+        shown=$now
+        [ $stable -ge 2 ] && break
+        sleep 0.5
+      done
+      echo "$shown"
       [ -n "$launcher" ] || exit 0
       pid=$(xprop -id "$launcher" _NET_WM_PID | sed -n "s/.* = //p")
       [ -n "$pid" ] || exit 0

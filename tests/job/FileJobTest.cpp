@@ -11,12 +11,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "job/RandomOutput.h"
 #include "job/ReadBack.h"
+#include "job/Verdict.h"
 #include "platform/rtl/FilePipeline.h"
 #include "support/Nobody.h"
 #include "support/TempDir.h"
@@ -201,7 +202,7 @@ TEST_P(FileJobTest, AStopLeavesNoOutputAndWipesNothing) {
 // Decrypting and wiping: the output of a wrong password looks like random
 // data and stops the wipe unless the caller confirms; so does a right
 // password on a random plain text, which cannot be told apart.
-TEST_P(FileJobTest, ADecryptionThatLooksRandomWipesOnlyWhenConfirmed) {
+TEST_P(FileJobTest, ADecryptionThatIsNotPlausibleWipesOnlyWhenConfirmed) {
     std::string text;
     while (text.size() < 20000) text += "Minutes of the meeting of the board, Tuesday. ";
     const Bytes random = test::RandomBytes(20000, 5);
@@ -228,12 +229,13 @@ TEST_P(FileJobTest, ADecryptionThatLooksRandomWipesOnlyWhenConfirmed) {
             job.WipeSource = true;
             job.Wiper = &recorder;
             int asked = 0;
-            job.ConfirmWipeOfRandomOutput = [&] {
+            job.ConfirmWipeDespiteVerdict = [&](const TVerdict& verdict) {
+                EXPECT_EQ(verdict.Kind, TVerdictKind::Random);
                 ++asked;
                 return confirm;
             };
             if (c.asked && !confirm) {
-                EXPECT_THROW(job.Run(), ERandomOutputError);
+                EXPECT_THROW(job.Run(), EVerdictError);
             } else {
                 job.Run();
             }
@@ -249,9 +251,47 @@ TEST_P(FileJobTest, ADecryptionThatLooksRandomWipesOnlyWhenConfirmed) {
     TFileJob job(Cipher(), false, source, output, wrong);
     job.WipeSource = true;
     job.Wiper = &wiper;
-    EXPECT_THROW(job.Run(), ERandomOutputError);
+    EXPECT_THROW(job.Run(), EVerdictError);
     EXPECT_TRUE(wiper.wiped.empty());
     EXPECT_TRUE(std::filesystem::exists(source) && std::filesystem::exists(output));
+}
+
+// After an encryption the caller may have the password typed again before
+// the wipe: a mismatch or a cancel wipes nothing, and the output stays.
+TEST_P(FileJobTest, APasswordTypedAgainMustMatchBeforeTheSourceOfAnEncryptionIsWiped) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> again;
+        bool wiped;
+    };
+    const Case cases[] = {{"mismatch", std::string("job passwore"), false},
+                          {"cancel", std::nullopt, false},
+                          {"match", std::string("job password"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(source, plain);
+        TRecordingWiper recorder;
+        TFileJob job(Cipher(), true, source, output, Settings(Cipher()));
+        job.WipeSource = true;
+        job.Wiper = &recorder;
+        int asked = 0;
+        job.PasswordAgain = [&] {
+            ++asked;
+            return c.again;
+        };
+        try {
+            job.Run();
+            EXPECT_TRUE(c.wiped);
+        } catch (const EPasswordMismatch& e) {
+            EXPECT_STREQ(c.name, "mismatch");
+            EXPECT_EQ(e.Message(), "The passwords did not match; the source file was not wiped.");
+        } catch (const EWipeDeclined&) {
+            EXPECT_STREQ(c.name, "cancel");
+        }
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(recorder.wiped.size(), c.wiped ? 1u : 0u);
+        EXPECT_TRUE(std::filesystem::exists(output));
+    }
 }
 
 // A source the wipe would refuse (another hard link) is refused before the
@@ -313,44 +353,6 @@ TEST(FileJobXor, ARefusedRunOfTheCallersComponentWipesNothing) {
     EXPECT_FALSE(job.Run(crypt));
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Must set a password in Component CryptIt."});
     EXPECT_TRUE(wiper.wiped.empty());
-}
-
-// The histogram's verdict: uniform bytes pass, text does not, a short output
-// is too short to judge.
-TEST(ByteHistogram, TellsTextFromRandomBytes) {
-    const Bytes random = test::RandomBytes(100000, 11);
-    std::string text;
-    while (text.size() < 100000) text += "the quick brown fox jumps over the lazy dog ";
-    Bytes counting(256 * 40);
-    for (std::size_t i = 0; i < counting.size(); ++i) counting[i] = static_cast<std::uint8_t>(i);
-    struct Case {
-        const char* name;
-        Bytes data;
-        bool random;
-    };
-    const std::vector<Case> cases = {
-        {"random", random, true},
-        {"every value equally often", counting, true},
-        {"text", Bytes(text.begin(), text.end()), false},
-        {"zeros", Bytes(100000, 0), false},
-        {"too short", Bytes(1000, 0), true},
-    };
-    for (const auto& c : cases) {
-        TByteHistogram h;
-        for (std::size_t at = 0; at < c.data.size(); at += 4096)
-            h.Add(c.data.data() + at, std::min<std::size_t>(4096, c.data.size() - at));
-        EXPECT_EQ(h.Count(), c.data.size()) << c.name;
-        EXPECT_EQ(h.LooksRandom(), c.random) << c.name << ": chi-square " << h.ChiSquare();
-    }
-    // At the 0.1 % level about one random output in a thousand is judged not random.
-    int rejected = 0;
-    for (std::uint32_t seed = 0; seed < 2000; ++seed) {
-        TByteHistogram h;
-        const Bytes b = test::RandomBytes(4096, seed);
-        h.Add(b.data(), b.size());
-        rejected += !h.LooksRandom();
-    }
-    EXPECT_LE(rejected, 10);
 }
 
 // The list itself: one entry per cipher, each with its own extension, and a

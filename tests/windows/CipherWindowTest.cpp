@@ -125,6 +125,7 @@ TEST_P(CipherWindowTest, WipesTheSourceOnlyWhenTickedAndTheOutputReadsBack) {
     WriteFile(dir / "plain", RandomBytes(5000));
     Fill(dir / "plain", dir / "cipher");
     form.CheckBox1->setChecked(true);
+    services.InputAnswers = {QString("clé secrète")};
     Press(form.Button2);
     EXPECT_EQ(Recorded(1), std::vector<std::string>{dir / "plain/C100"});
     EXPECT_TRUE(services.Errors.empty());
@@ -252,6 +253,7 @@ TEST_F(BlowfishWindowTest, AWipeThatFailsIsReported) {
     form.Edit2->setText(PathText(dir / "plain"));
     form.Edit3->setText(PathText(dir / "out"));
     form.WiperProgram = [this] { return dir / "no wiper here"; };
+    services.InputAnswers = {QString("a long password"), QString("a long password")};
     form.Button2->click();
     WaitIdle(form);
     const std::string failing = dir / "failing.sh";

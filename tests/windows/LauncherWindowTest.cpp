@@ -145,6 +145,7 @@ TEST_F(LauncherWindowTest, WindowsWipeWithThePlacedWiperProgram) {
     blowfish.Edit2->setText(QString::fromStdString(source));
     blowfish.Edit3->setText(QString::fromStdString(dir / "plan.bf"));
     blowfish.CheckBox1->setChecked(true);
+    services.InputAnswers = {QString("a long password")};
     blowfish.Button2->click();
     WaitIdle(blowfish);
     for (int i = 0; i < 500 && std::filesystem::exists(source); ++i) QTest::qWait(10);

@@ -27,6 +27,7 @@ protected:
             services.InputAnswers = {QString("a long password")};  // the verification
         } else {
             form = m.Windows.Form104;
+            services.InputAnswers = {QString("a long password")};  // asked again before the wipe
         }
         WriteFile(dir / "big", RandomBytes(48 << 20));
         form->WiperProgram = [p = Recorder()] { return p; };

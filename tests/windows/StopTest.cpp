@@ -83,6 +83,7 @@ TEST_F(StopTest, YesDuringTheFinalWipeStopsTheWiper) {
     form.Edit2->setText(PathText(dir / "plain"));
     form.Edit3->setText(PathText(dir / "out"));
     form.CheckBox1->setChecked(true);
+    services.InputAnswers = {QString("a long password")};  // asked again before the wipe
     form.Button2->click();
     for (int i = 0; i < 2000 && !std::filesystem::exists(started); ++i) QTest::qWait(5);
     ASSERT_TRUE(std::filesystem::exists(started)) << "the wiper did not start";

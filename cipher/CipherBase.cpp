@@ -136,7 +136,7 @@ void TCrypto::SetUpPipeline(TFilePipeline& p, bool encrypt) {
     if (FCipherMode != CFBMode) p.PadTo = bs;
     switch (FCipherMode) {
         case ECBMode:
-            p.Segment = [this, encrypt, bs](std::uint8_t* data, std::size_t n, const std::uint8_t*) {
+            p.Segment = [this, encrypt, bs](std::uint8_t* data, std::size_t n, std::uint64_t, const std::uint8_t*) {
                 encrypt ? EncipherBlocks(data, n / bs) : DecipherBlocks(data, n / bs);
             };
             return;
@@ -148,7 +148,7 @@ void TCrypto::SetUpPipeline(TFilePipeline& p, bool encrypt) {
                 return;
             }
             p.Context.assign(FeedbackRegister.get(), FeedbackRegister.get() + bs);
-            p.Segment = [this, bs](std::uint8_t* data, std::size_t n, const std::uint8_t* before) {
+            p.Segment = [this, bs](std::uint8_t* data, std::size_t n, std::uint64_t, const std::uint8_t* before) {
                 std::uint8_t reg[sizeof BlockBuffer];
                 std::memcpy(reg, before, bs);
                 DecipherCBC(data, n / bs, reg);
@@ -163,7 +163,7 @@ void TCrypto::SetUpPipeline(TFilePipeline& p, bool encrypt) {
                 return;
             }
             p.Context.assign(FeedbackRegister.get(), FeedbackRegister.get() + bs);
-            p.Segment = [this, bs](std::uint8_t* data, std::size_t n, const std::uint8_t* before) {
+            p.Segment = [this, bs](std::uint8_t* data, std::size_t n, std::uint64_t, const std::uint8_t* before) {
                 std::uint8_t reg[sizeof BlockBuffer];
                 std::memcpy(reg, before, bs);
                 DecipherCFB(data, n / bs, reg);

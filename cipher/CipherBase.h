@@ -80,8 +80,9 @@ public:
     const std::uint8_t* InputPointer = nullptr;
     std::uint8_t* OutputPointer = nullptr;
 
-    // Called during a file pass, after each buffer of the pipeline, with
-    // the source bytes done and the source size (0 when unknown). It may
+    // Called during a file pass, after each segment of the pipeline, with
+    // the source bytes done and the source size (0 when unknown); in order,
+    // one call at a time, perhaps on one of the pass's threads. It may
     // raise EAbort to stop the pass; the output is then not created.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
 
@@ -104,7 +105,9 @@ public:
     bool ReplaceOutput = true;
 
     // When set, a file pass hands its output here, piece by piece, instead
-    // of writing OutputFilePath (which is then neither compared nor touched).
+    // of writing OutputFilePath (which is then neither compared nor touched);
+    // in order and one piece at a time, though perhaps on another thread of
+    // the pass, as OnOutput.
     TByteSink OutputSink;
     // When set, sees every piece of a file pass's output as it goes out.
     TByteSink OnOutput;

@@ -69,8 +69,9 @@ Options:
                             to 255
       --wipe                after success, once OUTPUT reads back to SOURCE,
                             destroy SOURCE with the wiper
-      --threads N           threads for ECB and the CBC/CFB decryptions,
-                            and with -R for the files done at once
+      --threads N           threads of a pass, this one included, for ECB,
+                            the CBC/CFB decryptions and the XOR cipher; with
+                            -R for the files done at once
                             (default: every core this process may use)
   -h, --help                print this help and exit
   -V, --version             print the version and exit

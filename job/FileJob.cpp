@@ -98,6 +98,7 @@ void TFileJob::Apply(TCrypto& cipher, const std::string& from, const std::string
 void TFileJob::Apply(TCrypt& crypt, const std::string& to) const {
     crypt.SetOutputFile(to);
     crypt.SetSecurityLevel(settings_.Level);
+    crypt.Threads = settings_.Threads;
 }
 
 // One pass on a fresh component: the whole job for the command line, the

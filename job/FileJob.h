@@ -44,7 +44,7 @@ struct TJobSettings {
     std::string IVector;                  // CBC and CFB
     std::uint8_t Rounds = DefaultRounds;  // RC5
     TSecurityLevel Level = slLow;         // the XOR cipher
-    unsigned Threads = 0;                 // for the parallel modes; 0: every core
+    unsigned Threads = 0;                 // for the parallel modes and the XOR cipher; 0: every core
     bool ReadOnlySource = false;          // regular sources opened for reading only
     bool ReplaceOutput = true;            // off: the output must be a new file, also at the end
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Morvane needs on Debian 12, skipping
 # what is already there. With --package, also what scripts/package.sh,
-# scripts/check-package.sh and data/icons/render.sh need; with --bench, the
-# peer programs that bench/many_files.sh and bench/xor_vs_copy.sh run.
+# scripts/check-package.sh and data/icons/render.sh need; with --bench, what
+# the side-by-side scripts of bench/ and their plot need (CI needs neither).
 set -euo pipefail
 
 packages=(
@@ -20,10 +20,13 @@ packages=(
   clang libclang-rt-14-dev
   clang-format clang-tidy shellcheck
 )
-case "${1:-}" in
-  --package) packages+=(dpkg-dev file lintian debootstrap librsvg2-bin) ;;
-  --bench) packages+=(ccrypt hyperfine) ;;  # the peers of the side-by-side scripts in bench/
-esac
+for option in "$@"; do
+  case $option in
+    --package) packages+=(dpkg-dev file lintian debootstrap librsvg2-bin) ;;
+    --bench) packages+=(ccrypt hyperfine time python3-matplotlib) ;;
+    *) echo "setup.sh: unknown option $option (--package, --bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

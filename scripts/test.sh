@@ -21,7 +21,7 @@ ctest --preset sanitize -j "$jobs" --timeout 900
 
 echo "== the threaded file passes under ThreadSanitizer"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target morvane_rtl_tests morvane_cipher_tests morvane_job_tests
+cmake --build --preset tsan -j "$jobs" --target morvane_rtl_tests morvane_cipher_tests morvane_job_tests morvane_xor_tests
 ctest --preset tsan -j "$jobs" --timeout 900 -L threads
 
 echo "== fuzzing"

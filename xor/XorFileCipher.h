@@ -53,6 +53,9 @@ public:
     bool ReadOnlySource = false;
     // When set, sees every piece of the output as it goes out.
     TByteSink OnOutput;
+    // Threads for a file pass whose key stream may start at any offset;
+    // 0: every core the process may use.
+    unsigned Threads = 0;
     // When 0 or more, the input is this open descriptor (standard input),
     // read from where it stands; the input file then only names it.
     int InputHandle = -1;

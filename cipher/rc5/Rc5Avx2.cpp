@@ -25,8 +25,11 @@ struct Rc5Avx2 : Avx2Lanes32 {
     }
 };
 
-// Four vectors (32 blocks) at a time keep the vector units busy.
-constexpr std::size_t Wide = 4;
+// Eight vectors (64 blocks) at a time: where a vector operation takes two
+// cycles (Zen 5), four leave the units waiting on the chain of each
+// half-round. Sixteen registers do not hold all eight, and the compiler
+// keeps a few words on the stack.
+constexpr std::size_t Wide = 8;
 
 }  // namespace
 

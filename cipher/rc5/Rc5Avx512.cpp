@@ -28,12 +28,20 @@ struct Rc5Avx512 : Avx512Lanes32 {
     }
 };
 
-// Four vectors (64 blocks) at a time.
-constexpr std::size_t Wide = 4;
+// How many vectors go through the rounds side by side. A half-round is a
+// chain of three dependent operations, each of two cycles on Zen 5, and the
+// processor issues four a cycle: eight vectors (128 blocks) keep it busy.
+// Encryption at many rounds gains from sixteen, which no longer fit the
+// registers and pay for it only once per group; decryption's chain is two
+// operations long (the subtraction does not wait), so eight suffice.
+constexpr std::size_t Wide = 8;
+constexpr std::size_t WideManyRounds = 16;
+constexpr unsigned ManyRounds = 13;
 
 }  // namespace
 
 std::size_t Rc5EncipherAvx512(std::uint8_t* data, std::size_t count, const std::uint32_t* s, unsigned rounds) {
+    if (rounds >= ManyRounds) return Rc5Lanes<Rc5Avx512, WideManyRounds, true>(data, count, s, rounds);
     return Rc5Lanes<Rc5Avx512, Wide, true>(data, count, s, rounds);
 }
 

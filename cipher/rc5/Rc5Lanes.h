@@ -50,9 +50,10 @@ template <class V, std::size_t N>
     }
 }
 
-// N * V::Lanes blocks at p in place.
+// N * V::Lanes blocks at p in place. Inlined into its caller, so that the
+// compiler keeps the words in registers rather than in arrays on the stack.
 template <class V, std::size_t N, bool Encipher>
-inline void Rc5CipherLanes(std::uint8_t* p, const std::uint32_t* s, unsigned rounds) {
+[[gnu::always_inline]] inline void Rc5CipherLanes(std::uint8_t* p, const std::uint32_t* s, unsigned rounds) {
     typename V::T a[N], b[N];
     for (std::size_t v = 0; v < N; ++v) V::Split(p + 8 * V::Lanes * v, a[v], b[v]);
     Encipher ? Rc5Encipher<V, N>(a, b, s, rounds) : Rc5Decipher<V, N>(a, b, s, rounds);
@@ -60,13 +61,21 @@ inline void Rc5CipherLanes(std::uint8_t* p, const std::uint32_t* s, unsigned rou
 }
 
 // The longest run from the start that whole vectors cover: Wide vectors at
-// a time, then one; returns the blocks taken.
+// a time, then what is left in groups of half as many, and half of that,
+// down to one vector (Wide a power of two), so that a short end still has
+// several chains side by side; plain words (one block a "vector") take
+// their last blocks one by one. Returns the blocks taken.
 template <class V, std::size_t Wide, bool Encipher>
 inline std::size_t Rc5Lanes(std::uint8_t* data, std::size_t count, const std::uint32_t* s, unsigned rounds) {
+    static_assert(Wide != 0 && (Wide & (Wide - 1)) == 0, "groups halve down to one vector");
     std::size_t i = 0;
     for (; i + Wide * V::Lanes <= count; i += Wide * V::Lanes)
         Rc5CipherLanes<V, Wide, Encipher>(data + 8 * i, s, rounds);
-    for (; i + V::Lanes <= count; i += V::Lanes) Rc5CipherLanes<V, 1, Encipher>(data + 8 * i, s, rounds);
+    if constexpr (V::Lanes == 1) {
+        for (; i < count; ++i) Rc5CipherLanes<V, 1, Encipher>(data + 8 * i, s, rounds);
+    } else if constexpr (Wide > 1) {
+        i += Rc5Lanes<V, Wide / 2, Encipher>(data + 8 * i, count - i, s, rounds);
+    }
     return i;
 }
 

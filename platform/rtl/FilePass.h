@@ -4,10 +4,11 @@
 // The source opens before the output exists, so a missing source leaves an
 // existing output untouched. The pipeline reads the source (at offsets too,
 // when it is a regular file whose reads agree with its size), writes to the
-// safe output or to OutputSink, and reports progress against the source's
-// size. Once the pipeline has run, the whole source must have been read, and
-// only then is the output made final; a failure or a stop on the way leaves
-// no output.
+// safe output or to OutputSink (in stream order and one piece at a time,
+// though not always on the calling thread), and reports progress against
+// the source's size on the calling thread. Once the pipeline has run, the
+// whole source must have been read, and only then is the output made final;
+// a failure or a stop on the way leaves no output.
 #pragma once
 
 #include <cstdint>

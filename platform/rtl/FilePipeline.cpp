@@ -1,6 +1,9 @@
 #include "platform/rtl/FilePipeline.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -21,545 +25,525 @@ namespace morvane {
 
 namespace {
 
+// A segment read from a source of known size is read and transformed this
+// much at a time, so that what the read wrote is still in this core's cache
+// when the transform reads it (DES ECB from memory on 15 threads: 6.1 GB/s
+// with whole segments read first, 6.7 GB/s with pieces of 128 KiB).
+constexpr std::size_t Piece = 128 * 1024;
+
+// The longest Context: a block of the widest cipher, with room to spare.
+constexpr std::size_t MaxContext = 64;
+
 // Starts `thread` on `body`; false when the system will not start another
 // (a limit on processes or address space): the pass then does with fewer.
+// The thread takes no signals: a handler runs on the calling thread, which
+// also reports the progress, so that nothing a progress report draws can
+// come after the handler's last words.
 template <class Body>
 bool Start(std::thread& thread, Body body) {
+    sigset_t all, before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    bool started = true;
     try {
         thread = std::thread(std::move(body));
-        return true;
     } catch (const std::system_error&) {
-        return false;
+        started = false;
     } catch (const std::bad_alloc&) {
-        return false;
+        started = false;
     }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started;
 }
 
-struct TBuffer {
-    std::vector<std::uint8_t> bytes;
-    std::size_t read = 0;    // source bytes in it
-    std::size_t length = 0;  // bytes to write: `read`, padding included
-    bool last = false;
-};
+// `out` (n bytes) becomes the last n bytes of `before` (n bytes) followed by
+// `length` bytes at `data`: what precedes the bytes after them. `out` may
+// be `before`.
+void KeepLast(std::uint8_t* out, const std::uint8_t* before, const std::uint8_t* data, std::size_t length,
+              std::size_t n) {
+    if (n == 0) return;
+    if (length >= n) {
+        std::memcpy(out, data + length - n, n);
+        return;
+    }
+    std::memmove(out, before + length, n - length);
+    std::memcpy(out + n - length, data, length);
+}
 
-// Worker threads for the segments of one buffer at a time. The calling
-// thread takes part, so up to Threads - 1 are started: as many as the
-// system allows.
-class TWorkers {
+// Zeros after the last segment's `length` bytes up to a multiple of `padTo`;
+// returns the new length. The buffer has room for them.
+std::size_t Pad(std::uint8_t* data, std::size_t length, std::size_t padTo) {
+    const std::size_t padded = (length + padTo - 1) / padTo * padTo;
+    std::memset(data + length, 0, padded - length);
+    return padded;
+}
+
+// The memory of a pass's buffers: address space reserved at the start and
+// only touched as buffers come into use, so a small source costs a page or
+// two, and given back whole at the end, so that nothing of the plain text
+// stays behind in the heap. It asks for huge pages: 15 threads fault a
+// 30 MiB window in 264 faults instead of 7900, and DES ECB on 15 cores,
+// 512 MiB from memory, takes 29 ms instead of 38.
+class TBufferSpace {
 public:
-    explicit TWorkers(unsigned threads) {
-        threads_.reserve(threads);  // no allocation between starting a thread and keeping it
-        for (unsigned i = 1; i < threads; ++i) {
-            std::thread t;
-            if (!Start(t, [this] { Serve(); })) break;
-            threads_.push_back(std::move(t));
-        }
+    TBufferSpace(std::size_t count, std::size_t size)
+        : stride_((size + 4095) / 4096 * 4096), reserved_(count * stride_ + HugePage) {
+        void* p =
+            ::mmap(nullptr, reserved_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        mapping_ = static_cast<std::uint8_t*>(p);
+        // From a huge page's boundary, so that the first buffers fill whole ones.
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        base_ = mapping_ + ((HugePage - at % HugePage) % HugePage);
+        if (count * stride_ >= HugePage) ::madvise(base_, count * stride_, MADV_HUGEPAGE);  // a hint only
+        free_.reserve(count);  // Give, under the pass's lock, never allocates
     }
-    ~TWorkers() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        for (auto& t : threads_) t.join();
-    }
-    TWorkers(const TWorkers&) = delete;
-    TWorkers& operator=(const TWorkers&) = delete;
+    ~TBufferSpace() { ::munmap(mapping_, reserved_); }
+    TBufferSpace(const TBufferSpace&) = delete;
+    TBufferSpace& operator=(const TBufferSpace&) = delete;
 
-    // Runs every task, on the workers and on the calling thread; raises the
-    // first exception a task raised once all have ended.
-    void RunAll(std::vector<std::function<void()>>& tasks) {
-        {
-            std::lock_guard lock(mutex_);
-            tasks_ = &tasks;
-            next_ = 0;
-            pending_ = tasks.size();
-            error_ = nullptr;
-            ++generation_;
-        }
-        wake_.notify_all();
-        Work();
-        std::unique_lock lock(mutex_);
-        finished_.wait(lock, [this] { return pending_ == 0; });
-        tasks_ = nullptr;
-        if (error_) std::rethrow_exception(error_);
+    // A buffer: the one given back last (its pages are there and likely in
+    // cache), else one never used. The caller takes no more than `count`.
+    std::uint8_t* Take() {
+        if (free_.empty()) return base_ + used_++ * stride_;
+        std::uint8_t* b = free_.back();
+        free_.pop_back();
+        return b;
     }
+    void Give(std::uint8_t* buffer) { free_.push_back(buffer); }
 
 private:
-    void Serve() {
-        std::uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-                if (quit_) return;
-                seen = generation_;
-            }
-            Work();
-        }
-    }
-
-    // Takes tasks until none is left.
-    void Work() {
-        for (;;) {
-            std::function<void()>* task;
-            {
-                std::lock_guard lock(mutex_);
-                if (tasks_ == nullptr || next_ == tasks_->size()) return;
-                task = &(*tasks_)[next_++];
-            }
-            std::exception_ptr error;
-            try {
-                (*task)();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            std::lock_guard lock(mutex_);
-            if (error && !error_) error_ = error;
-            if (--pending_ == 0) finished_.notify_all();
-        }
-    }
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, finished_;
-    std::vector<std::function<void()>>* tasks_ = nullptr;
-    std::size_t next_ = 0, pending_ = 0;
-    std::uint64_t generation_ = 0;
-    std::exception_ptr error_;
-    bool quit_ = false;
+    static constexpr std::size_t HugePage = 2 << 20;
+    std::size_t stride_, reserved_;
+    std::uint8_t* mapping_ = nullptr;
+    std::uint8_t* base_ = nullptr;
+    std::size_t used_ = 0;
+    std::vector<std::uint8_t*> free_;
 };
 
-// What the threads of a pass share: one lock and one condition for every
-// change, the flag that stops them all and the first exception raised.
-class TPassState {
-protected:
-    // Runs a thread's loop; what it raises stops the pass and is raised
-    // again on the calling thread.
-    void Guarded(const std::function<void()>& loop) {
-        try {
-            loop();
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            if (!error_) error_ = std::current_exception();
-            stop_ = true;
-            changed_.notify_all();
-        }
-    }
-
-    void Stop() {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-        changed_.notify_all();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stop_ = false;
-    std::exception_ptr error_;
-};
-
-// The reader and the writer around the calling thread's transform, with
-// the buffers passed between them in queues.
-class TPass : TPassState {
+class TPass {
 public:
-    explicit TPass(TFilePipeline& p) : p_(p) { ring_[0].bytes.resize(p.BufferSize + p.PadTo); }
+    explicit TPass(TFilePipeline& p)
+        : p_(p),
+          context_(p.Context.size()),
+          positional_(static_cast<bool>(p.ReadAt)),
+          piece_(std::max(p.Granule, std::min(Piece, p.BufferSize) / p.Granule * p.Granule)),
+          prefetch_(p.Serial ? 2 : std::max(1u, p.Threads)),
+          carry_(p.Context) {
+        if (positional_) end_ = std::max<std::uint64_t>(1, (p.Size + p.BufferSize - 1) / p.BufferSize);
+        // A source of one segment is done on this thread in a buffer of its size.
+        const bool alone = positional_ && end_ == 1;
+        window_ = alone ? 1 : p.InFlight();
+        const std::size_t size = alone ? static_cast<std::size_t>(p.Size) : p.BufferSize;
+        // Under a limit on address space, fewer segments in flight, down to one.
+        for (;;) {
+            try {
+                space_.emplace(window_, size + p.PadTo);
+                break;
+            } catch (const std::bad_alloc&) {
+                if (window_ == 1) throw;
+                window_ /= 2;
+            }
+        }
+        slots_.resize(window_);
+        for (auto& s : slots_) s.before.resize(context_);
+    }
 
     TFilePipeline::TResult Run() {
-        // A source that fits one buffer needs no thread at all, nor the
-        // other buffers.
-        TBuffer& first = ring_[0];
-        ReadInto(first);
-        if (first.last) return RunAlone(first);
-        for (std::size_t i = 1; i < std::size(ring_); ++i) {
-            ring_[i].bytes.resize(p_.BufferSize + p_.PadTo);
-            free_.push_back(&ring_[i]);
-        }
-
-        // Without a writer thread everything runs here; without a reader,
-        // the reads do.
-        std::thread writer, reader;
-        if (!Start(writer, [this] { Guarded([this] { WriterLoop(); }); })) return RunAlone(first);
-        readAhead_ = p_.ReadAhead && Start(reader, [this] { Guarded([this] { ReaderLoop(); }); });
-        auto join = [&] {
-            if (reader.joinable()) reader.join();
-            writer.join();
-        };
         try {
-            TransformLoop(&first);
-        } catch (...) {
-            Stop();
-            join();
-            throw;
-        }
-        join();
-        if (error_) std::rethrow_exception(error_);
-        return result_;
-    }
-
-private:
-    // Read, transform and write on the calling thread, one buffer at a time.
-    TFilePipeline::TResult RunAlone(TBuffer& b) {
-        for (;;) {
-            Transform(b);
-            p_.Write(b.bytes.data(), b.length);
-            result_.Written += b.length;
-            if (b.last) return result_;
-            ReadInto(b);
-        }
-    }
-
-    void ReadInto(TBuffer& b) {
-        b.read = b.length = p_.Read(b.bytes.data(), p_.BufferSize);
-        b.last = b.read < p_.BufferSize;
-        result_.Read += b.read;
-    }
-
-    // Takes the front of `queue` once there is one; null when the pass stops.
-    TBuffer* Take(std::deque<TBuffer*>& queue) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || !queue.empty(); });
-        if (stop_) return nullptr;
-        TBuffer* b = queue.front();
-        queue.pop_front();
-        return b;
-    }
-
-    void Put(std::deque<TBuffer*>& queue, TBuffer* b) {
-        std::lock_guard lock(mutex_);
-        queue.push_back(b);
-        changed_.notify_all();
-    }
-
-    void ReaderLoop() {
-        for (;;) {
-            TBuffer* b = Take(free_);
-            if (b == nullptr) return;
-            ReadInto(*b);
-            Put(filled_, b);
-            if (b->last) return;
-        }
-    }
-
-    void WriterLoop() {
-        for (;;) {
-            TBuffer* b = Take(written_);
-            if (b == nullptr) return;
-            p_.Write(b->bytes.data(), b->length);
-            result_.Written += b->length;
-            const bool last = b->last;
-            Put(free_, b);
-            if (last) return;
-        }
-    }
-
-    void TransformLoop(TBuffer* b) {
-        for (;;) {
-            Transform(*b);
-            const bool last = b->last;
-            Put(written_, b);
-            if (last) return;
-            b = NextFilled();
-            if (b == nullptr) return;  // the reader or the writer failed
-        }
-    }
-
-    TBuffer* NextFilled() {
-        if (readAhead_) return Take(filled_);
-        TBuffer* b = Take(free_);
-        if (b != nullptr) ReadInto(*b);
-        return b;
-    }
-
-    void Transform(TBuffer& b) {
-        if (b.last)
-            while (b.length % p_.PadTo != 0) b.bytes[b.length++] = 0;
-        if (p_.Serial) {
-            if (b.length != 0) p_.Serial(b.bytes.data(), b.length);
-        } else {
-            TransformSegments(b);
-        }
-        done_ += b.read;
-        if (p_.Progress) p_.Progress(done_);
-    }
-
-    // Cuts the buffer into one segment per thread at multiples of Granule;
-    // each gets a copy of the input bytes that precede it, taken before any
-    // segment is transformed in place.
-    void TransformSegments(TBuffer& b) {
-        if (b.length == 0) return;
-        const std::size_t context = p_.Context.size();
-        const std::size_t granules = (b.length + p_.Granule - 1) / p_.Granule;
-        const std::size_t worthwhile = std::max<std::size_t>(1, b.length / std::max(p_.MinSegment, p_.Granule));
-        const std::size_t parts = std::min({std::size_t{std::max(1u, p_.Threads)}, granules, worthwhile});
-        const std::size_t step = (granules + parts - 1) / parts * p_.Granule;
-
-        std::vector<std::vector<std::uint8_t>> befores;
-        std::vector<std::function<void()>> tasks;
-        for (std::size_t start = 0; start < b.length; start += step) {
-            std::vector<std::uint8_t> before(context);
-            for (std::size_t i = 0; i < context; ++i) {
-                // Byte start - context + i of the stream: from this buffer, or
-                // from the context before it.
-                const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(start + i) - static_cast<std::ptrdiff_t>(context);
-                before[i] = at >= 0 ? b.bytes[static_cast<std::size_t>(at)]
-                                    : p_.Context[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(context) + at)];
-            }
-            befores.push_back(std::move(before));
-        }
-        // The context left for the next buffer: the last bytes of this input.
-        std::vector<std::uint8_t> next(context);
-        for (std::size_t i = 0; i < context; ++i) {
-            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(b.length + i) - static_cast<std::ptrdiff_t>(context);
-            next[i] = at >= 0 ? b.bytes[static_cast<std::size_t>(at)]
-                              : p_.Context[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(context) + at)];
-        }
-
-        std::size_t k = 0;
-        for (std::size_t start = 0; start < b.length; start += step, ++k) {
-            std::uint8_t* data = b.bytes.data() + start;
-            const std::size_t length = std::min(step, b.length - start);
-            const std::uint8_t* before = befores[k].data();
-            tasks.emplace_back([this, data, length, before] { p_.Segment(data, length, before); });
-        }
-        if (tasks.size() == 1) {
-            tasks[0]();
-        } else if (!tasks.empty()) {
-            if (!workers_) workers_.emplace(p_.Threads);  // started on first need: small files use none
-            workers_->RunAll(tasks);
-        }
-        p_.Context = std::move(next);
-    }
-
-    TFilePipeline& p_;
-    bool readAhead_ = false;
-    std::optional<TWorkers> workers_;
-    TBuffer ring_[TFilePipeline::Buffers];
-    std::deque<TBuffer*> free_, filled_, written_;
-    std::uint64_t done_ = 0;
-    TFilePipeline::TResult result_;
-};
-
-// Segments that read their own part of a regular file (ReadAt) and
-// transform it on the workers, buffers written in order by the writer. No
-// segment waits for another: while one buffer is still being worked on the
-// next ones are already read and transformed, so reading, the cipher and
-// writing all run on every thread at once.
-class TPositionalPass : TPassState {
-public:
-    // A file smaller than a buffer gets buffers of its size.
-    explicit TPositionalPass(TFilePipeline& p) : p_(p) {
-        const std::uint64_t granules = (p.Size + p.Granule - 1) / p.Granule;
-        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(p.BufferSize, granules * p.Granule));
-        for (auto& slot : slots_) slot.bytes.resize(size + p.PadTo);
-    }
-
-    // Empty when not even one worker and the writer could be started; nothing
-    // has been read then.
-    std::optional<TFilePipeline::TResult> Run() {
-        const std::size_t count = Buffers();
-        workers_.reserve(std::max(1u, p_.Threads));  // no allocation between starting a thread and keeping it
-        for (unsigned i = 0; i < std::max(1u, p_.Threads); ++i) {
-            std::thread t;
-            if (!Start(t, [this] { Guarded([this] { WorkerLoop(); }); })) break;
-            workers_.push_back(std::move(t));
-        }
-        if (workers_.empty() || !Start(writer_, [this] { Guarded([this] { WriterLoop(); }); })) {
-            Stop();
-            Join();
-            return std::nullopt;
-        }
-        try {
-            std::size_t planned = 0;
-            for (std::size_t oldest = 0; oldest < count;) {
-                TSlot* ready = nullptr;
-                {
-                    std::unique_lock lock(mutex_);
-                    const auto oldestDone = [&] { return oldest < planned && Slot(oldest).pending == 0; };
-                    const auto canPlan = [&] { return planned < count && free_ > 0; };
-                    changed_.wait(lock, [&] { return stop_ || oldestDone() || canPlan(); });
-                    if (stop_) break;
-                    if (!oldestDone()) {
-                        --free_;
-                        Plan(planned++);
-                        continue;
-                    }
-                    ready = &Slot(oldest);
+            // A source of unknown size first shows whether it fits one segment.
+            if (!positional_) {
+                std::unique_lock lock(mutex_);
+                if (TakeTicket(true)) {
+                    lock.unlock();
+                    Work(0, true);
                 }
-                // In stream order, on this thread, so that Progress may stop the pass.
-                done_ += ready->read;
-                if (p_.Progress) p_.Progress(done_);
-                Put(ready);
-                ++oldest;
             }
+            if (positional_ && p_.Prefetch && end_ > 1) Prefetch(0, prefetch_);
+            StartWorkers();
+            CallerLoop();
         } catch (...) {
-            Stop();
-            Join();
-            throw;
+            Fail(std::current_exception());
         }
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stop_ || written_ == count; });
-        }
-        Stop();
-        Join();
+        for (auto& t : workers_) t.join();
         if (error_) std::rethrow_exception(error_);
-        p_.Context = context_;
-        result_.Read = read_;
+        if (p_.Segment && context_ != 0) p_.Context = contextOut_;
         return result_;
     }
 
 private:
+    enum class TState : std::uint8_t { Empty, Taken, Read, Done };
+
     struct TSlot {
-        std::vector<std::uint8_t> bytes;
-        std::uint64_t start = 0;
-        std::size_t read = 0;     // the source bytes it holds
-        std::size_t length = 0;   // bytes to write, the last buffer's padding included
-        std::size_t pending = 0;  // segments not yet done; guarded by the mutex
-    };
-    // The part of a segment read and transformed at once: well within a core's L2.
-    static constexpr std::size_t Piece = 128 * 1024;
-
-    struct TTask {
-        TSlot* slot;
-        std::size_t from, to;  // within the slot's source bytes
-        bool final;            // the stream's last segment: pads, and leaves the context
+        std::uint64_t ticket = 0;  // the segment it holds
+        TState state = TState::Empty;
+        std::uint8_t* data = nullptr;
+        std::size_t read = 0;    // source bytes in it
+        std::size_t length = 0;  // bytes to write, the last segment's padding included
+        bool last = false;
+        std::vector<std::uint8_t> before;  // read in stream order: the input before it
     };
 
-    std::size_t Buffers() const {
-        return std::max<std::size_t>(1, static_cast<std::size_t>((p_.Size + p_.BufferSize - 1) / p_.BufferSize));
-    }
-    TSlot& Slot(std::size_t index) { return slots_[index % std::size(slots_)]; }
+    static constexpr std::uint64_t Unknown = std::numeric_limits<std::uint64_t>::max();
 
-    // Cuts buffer `index` into segments for the workers; under the mutex.
-    void Plan(std::size_t index) {
-        TSlot& slot = Slot(index);
-        slot.start = static_cast<std::uint64_t>(index) * p_.BufferSize;
-        slot.read = static_cast<std::size_t>(std::min<std::uint64_t>(p_.BufferSize, p_.Size - slot.start));
-        const bool last = index + 1 == Buffers();
-        slot.length = slot.read;
-        if (last)
-            while (slot.length % p_.PadTo != 0) ++slot.length;
-        const std::size_t granules = (slot.read + p_.Granule - 1) / p_.Granule;
-        const std::size_t worthwhile = std::max<std::size_t>(1, slot.read / std::max(p_.MinSegment, p_.Granule));
-        const std::size_t parts =
-            std::max<std::size_t>(1, std::min({std::size_t{std::max(1u, p_.Threads)}, granules, worthwhile}));
-        const std::size_t step = std::max<std::size_t>(p_.Granule, (granules + parts - 1) / parts * p_.Granule);
-        slot.pending = 0;
-        for (std::size_t from = 0; from < slot.read || (from == 0 && last); from += step) {
-            const std::size_t to = std::min(slot.read, from + step);
-            tasks_.push_back({&slot, from, to, last && to == slot.read});
-            ++slot.pending;
-            if (to == slot.read) break;
+    TSlot& Slot(std::uint64_t k) { return slots_[static_cast<std::size_t>(k % window_)]; }
+    bool TransformsAtOnce() const { return static_cast<bool>(p_.Segment); }
+    // The calling thread alone reads a source whose reads may block for ever.
+    bool MayRead(bool caller) const { return caller || positional_ || p_.ReadAhead; }
+
+    // Other threads: for a Segment transform, all the pass may have, each
+    // with a segment of its own; for a Serial one, a reader ahead of this
+    // thread. None for a source of one segment.
+    void StartWorkers() {
+        if (end_ <= written_ + 1 && end_ != Unknown) return;
+        const unsigned threads = std::max(1u, p_.Threads);
+        unsigned wanted = 0;
+        if (TransformsAtOnce()) wanted = threads - 1;
+        else if (threads > 1 && (positional_ || p_.ReadAhead)) wanted = 1;
+        if (end_ != Unknown) wanted = static_cast<unsigned>(std::min<std::uint64_t>(wanted, end_ - 1));
+        workers_.reserve(wanted);  // no allocation between starting a thread and keeping it
+        for (unsigned i = 0; i < wanted; ++i) {
+            std::thread t;
+            if (!Start(t, [this] { WorkerLoop(); })) break;
+            workers_.push_back(std::move(t));
+            std::lock_guard lock(mutex_);
+            ++helpers_;
         }
-        changed_.notify_all();
+    }
+
+    // Takes the next segment for reading, under the lock; false when there
+    // is none this thread may take now.
+    bool TakeTicket(bool caller) {
+        if (!MayRead(caller) || next_ >= end_ || next_ >= written_ + window_) return false;
+        // With a reader ahead, a Serial pass's own thread reads only what it
+        // needs next.
+        if (caller && !TransformsAtOnce() && helpers_ != 0 && next_ != written_) return false;
+        TSlot& s = Slot(next_);
+        s.ticket = next_++;
+        s.state = TState::Taken;
+        s.data = space_->Take();
+        taken_ = s.ticket;
+        return true;
+    }
+
+    // Under the lock: one thread that waits for room, the calling one first.
+    // A notified thread waits no more, so a second call wakes another one.
+    void WakeOne() {
+        if (callerWaits_) {
+            callerWaits_ = false;
+            callerWake_.notify_one();
+        } else if (workersWaiting_ != 0) {
+            workerWake_.notify_one();
+        }
+    }
+
+    void CallerLoop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (stop_) return;
+            if (Report(lock)) continue;
+            if (written_ == end_) {
+                over_ = true;
+                workerWake_.notify_all();
+                return;
+            }
+            if (WriteReady(lock, true)) continue;
+            if (TakeTicket(true)) {
+                const std::uint64_t k = taken_;
+                lock.unlock();
+                Work(k, true);
+                lock.lock();
+            } else if (!pending_.empty()) {
+                TransformPending(lock, true);
+            } else {
+                callerWaits_ = true;
+                callerWake_.wait(lock);
+                callerWaits_ = false;
+            }
+        }
+    }
+
+    // On the calling thread, under `lock`: the progress of the segments
+    // written since it last looked, in order; false when there was none.
+    bool Report(std::unique_lock<std::mutex>& lock) {
+        if (reports_.empty()) return false;
+        while (!reports_.empty() && !stop_) {
+            const std::uint64_t done = reports_.front();
+            reports_.pop_front();
+            lock.unlock();
+            p_.Progress(done);
+            lock.lock();
+        }
+        return true;
+    }
+
+    // Between the pieces of its own segment the calling thread reports what
+    // the others wrote meanwhile, so that a stop raised there ends the pass
+    // soon.
+    void ReportBetweenPieces(bool caller) {
+        if (!caller || !p_.Progress) return;
+        std::unique_lock lock(mutex_);
+        Report(lock);
+    }
+
+    // Under `lock`: writes the segments that are next in stream order and
+    // done, unless another thread is at it; false when this one wrote none.
+    // A Serial transform's segments are written by the calling thread alone.
+    bool WriteReady(std::unique_lock<std::mutex>& lock, bool caller) {
+        if (writing_ || (p_.Serial && !caller)) return false;
+        bool wrote = false;
+        writing_ = true;
+        for (;;) {
+            TSlot& s = Slot(written_);
+            if (stop_ || written_ == end_ || s.ticket != written_ || s.state != TState::Done) break;
+            lock.unlock();
+            WriteOut(s);
+            lock.lock();
+            if (p_.Progress) reports_.push_back(result_.Read);
+            Release(s);
+            ++written_;
+            wrote = true;
+            if (written_ == end_) {
+                callerWake_.notify_all();  // for the last reports
+            } else {
+                WakeOne();  // room for one more segment
+            }
+        }
+        writing_ = false;
+        return wrote;
     }
 
     void WorkerLoop() {
-        for (;;) {
-            TTask task;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || !tasks_.empty(); });
+        try {
+            std::unique_lock lock(mutex_);
+            for (;;) {
                 if (stop_) return;
-                task = tasks_.front();
-                tasks_.pop_front();
+                if (!pending_.empty()) {
+                    TransformPending(lock, false);
+                } else if (TakeTicket(false)) {
+                    const std::uint64_t k = taken_;
+                    lock.unlock();
+                    Work(k, false);
+                    lock.lock();
+                } else if (over_) {
+                    // Only now: a thread that ended before the pass did would
+                    // lie unjoined while the calling one still reports.
+                    return;
+                } else {
+                    ++workersWaiting_;
+                    workerWake_.wait(lock);
+                    --workersWaiting_;
+                }
             }
-            Work(task);
-            std::lock_guard lock(mutex_);
-            if (--task.slot->pending == 0) changed_.notify_all();
+        } catch (...) {
+            Fail(std::current_exception());
         }
     }
 
-    // Reads and transforms a segment a piece at a time, so that what pread
-    // writes is still in this core's cache when the transform reads it
-    // (measured, DES ECB from memory on 15 threads: 6.1 GB/s with whole
-    // segments, 6.7 GB/s with pieces of 128 KiB).
-    void Work(const TTask& t) {
-        TSlot& slot = *t.slot;
-        const std::size_t context = p_.Context.size();
-        // The input bytes before this segment: the stream's context at its
-        // start, else read from the source, which the workers never change.
-        std::vector<std::uint8_t> before(p_.Context), next(context);
-        if (context != 0 && slot.start + t.from != 0) {
-            const std::size_t n = p_.ReadAt(before.data(), context, slot.start + t.from - context);
-            std::fill(before.begin() + static_cast<std::ptrdiff_t>(n), before.end(),
-                      0);  // shrunk: the caller finds out
+    // Reads segment k and, for a Segment transform, transforms it.
+    void Work(std::uint64_t k, bool caller) {
+        TSlot& s = Slot(k);
+        if (positional_) {
+            // The segment that will be taken about when this one is done.
+            if (p_.Prefetch && k + prefetch_ < end_) Prefetch(k + prefetch_, 1);
+            ReadAtOffset(s, caller);
+        } else if (!ReadInTurn(s)) {
+            return;
         }
-        if (t.from == t.to && t.final && context != 0) SetContext(before, nullptr, 0);
-        for (std::size_t from = t.from; from < t.to; from += Piece) {
-            const std::size_t to = std::min(t.to, from + Piece);
-            std::uint8_t* data = slot.bytes.data() + from;
-            const std::size_t wanted = to - from;
-            const std::size_t got = p_.ReadAt(data, wanted, slot.start + from);
-            read_ += got;
-            if (got < wanted) std::memset(data + got, 0, wanted - got);  // shrunk under us: as above
-            std::size_t length = wanted;
-            const bool last = t.final && to == t.to;
-            if (last)
-                while ((to + (length - wanted)) % p_.PadTo != 0) data[length++] = 0;
-            if (last && context != 0) SetContext(before, data, length);
-            // The next piece's context, taken before this one is transformed in place.
-            if (context != 0 && !last) {
-                std::vector<std::uint8_t> all = before;
-                all.insert(all.end(), data, data + length);
-                next.assign(all.end() - static_cast<std::ptrdiff_t>(context), all.end());
-            }
-            p_.Segment(data, length, before.data());
-            before.swap(next);
+        // Read in stream order, it is transformed by whoever read it; but
+        // what the calling thread alone may read goes to the others to
+        // transform while it reads on.
+        const bool inTurn = TransformsAtOnce() && !positional_;
+        const bool handOff = inTurn && caller && !MayRead(false) && helpers_ != 0;
+        if (inTurn && !handOff) TransformRead(s, caller);
+        std::unique_lock lock(mutex_);
+        if (handOff) {
+            s.state = TState::Read;
+            pending_.push_back(k);
+            if (workersWaiting_ != 0) workerWake_.notify_one();
+        } else {
+            Finished(s, lock, caller);
         }
     }
 
-    // What a later call chains from: the last bytes of the stream's input.
-    void SetContext(const std::vector<std::uint8_t>& before, const std::uint8_t* data, std::size_t length) {
-        std::vector<std::uint8_t> all = before;
-        if (length != 0) all.insert(all.end(), data, data + length);
+    void TransformPending(std::unique_lock<std::mutex>& lock, bool caller) {
+        TSlot& s = Slot(pending_.front());
+        pending_.pop_front();
+        lock.unlock();
+        TransformRead(s, caller);
+        lock.lock();
+        Finished(s, lock, caller);
+    }
+
+    // Under `lock`: s is ready to be written. The thread that finished the
+    // segment next in line writes it, and those after it that are done.
+    void Finished(TSlot& s, std::unique_lock<std::mutex>& lock, bool caller) {
+        s.state = TState::Done;
+        if (s.ticket != written_) return;
+        if (p_.Serial) {
+            if (callerWaits_) {
+                callerWaits_ = false;
+                callerWake_.notify_one();
+            }
+        } else {
+            WriteReady(lock, caller);
+        }
+    }
+
+    // Transforms `length` bytes at `data`, stream offset `offset`, whose
+    // input is preceded by `before`; `before` then holds the input before
+    // the bytes after them.
+    void TransformPiece(std::uint8_t* data, std::size_t length, std::uint64_t offset, std::uint8_t* before) {
+        if (length == 0) return;
+        std::uint8_t after[MaxContext];
+        KeepLast(after, before, data, length, context_);
+        p_.Segment(data, length, offset, before);
+        if (context_ != 0) std::memcpy(before, after, context_);
+    }
+
+    // A segment read in stream order, transformed a piece at a time: it is
+    // the input after s.before.
+    void TransformRead(TSlot& s, bool caller) {
+        const std::uint64_t start = s.ticket * p_.BufferSize;
+        for (std::size_t from = 0; from < s.length && !stop_; from += piece_) {
+            TransformPiece(s.data + from, std::min(piece_, s.length - from), start + from, s.before.data());
+            ReportBetweenPieces(caller);
+        }
+    }
+
+    // Tells the source that segments [first, first + count) will be read.
+    void Prefetch(std::uint64_t first, std::uint64_t count) {
+        const std::uint64_t start = first * p_.BufferSize;
+        if (start < p_.Size) p_.Prefetch(start, std::min(count * p_.BufferSize, p_.Size - start));
+    }
+
+    // Reads segment s.ticket at its offset; a Segment transform takes each
+    // piece as soon as it is read.
+    void ReadAtOffset(TSlot& s, bool caller) {
+        const std::uint64_t start = s.ticket * p_.BufferSize;
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(p_.BufferSize, p_.Size - start));
+        s.last = s.ticket + 1 == end_;
+        std::uint8_t* before = s.before.data();
+        if (TransformsAtOnce() && context_ != 0) {
+            if (start == 0) {
+                std::memcpy(before, p_.Context.data(), context_);
+            } else {
+                // The input before it: the source's bytes, which no thread changes.
+                const std::size_t n = p_.ReadAt(before, context_, start - context_);
+                std::memset(before + n, 0, context_ - n);  // cut short meanwhile: the caller finds out
+            }
+        }
+        std::size_t got = 0;
+        std::size_t from = 0;
+        const std::size_t step = TransformsAtOnce() ? piece_ : wanted;
+        do {
+            if (stop_) break;
+            const std::size_t count = std::min(step, wanted - from);
+            std::uint8_t* data = s.data + from;
+            const std::size_t n = count == 0 ? 0 : p_.ReadAt(data, count, start + from);
+            got += n;
+            std::memset(data + n, 0, count - n);  // cut short meanwhile, as above
+            const bool end = s.last && from + count == wanted;
+            const std::size_t length = end ? Pad(data, count, p_.PadTo) : count;
+            if (TransformsAtOnce()) {
+                TransformPiece(data, length, start + from, before);
+                if (end) contextOut_.assign(before, before + context_);
+                ReportBetweenPieces(caller);
+            }
+            from += length;
+        } while (from < wanted);
+        s.read = got;
+        s.length = from;
+    }
+
+    // Waits for segment s.ticket's turn and reads it from where the source
+    // stands; false when the source had already ended before it.
+    bool ReadInTurn(TSlot& s) {
+        {
+            std::unique_lock lock(mutex_);
+            turnWake_.wait(lock, [&] { return stop_ || readTurn_ == s.ticket; });
+            if (stop_) return false;
+            if (s.ticket >= end_) {
+                ++readTurn_;
+                Release(s);
+                turnWake_.notify_all();
+                return false;
+            }
+        }
+        // Only this thread has the turn: the carry is its own until it passes it on.
+        const std::size_t n = p_.Read(s.data, p_.BufferSize);
+        s.read = n;
+        s.last = n < p_.BufferSize;
+        s.length = s.last ? Pad(s.data, n, p_.PadTo) : n;
+        if (context_ != 0) std::memcpy(s.before.data(), carry_.data(), context_);
+        KeepLast(carry_.data(), carry_.data(), s.data, s.length, context_);
+        if (s.last) contextOut_ = carry_;
         std::lock_guard lock(mutex_);
-        context_.assign(all.end() - static_cast<std::ptrdiff_t>(before.size()), all.end());
-    }
-
-    void Put(TSlot* slot) {
-        std::lock_guard lock(mutex_);
-        toWrite_.push_back(slot);
-        changed_.notify_all();
-    }
-
-    void WriterLoop() {
-        for (;;) {
-            TSlot* slot;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || !toWrite_.empty(); });
-                if (stop_) return;
-                slot = toWrite_.front();
-                toWrite_.pop_front();
-            }
-            p_.Write(slot->bytes.data(), slot->length);
-            std::lock_guard lock(mutex_);
-            result_.Written += slot->length;
-            ++written_;
-            ++free_;
-            changed_.notify_all();
+        if (s.last) {
+            end_ = s.ticket + 1;
+            workerWake_.notify_all();  // those waiting for more may end
         }
+        ++readTurn_;
+        turnWake_.notify_all();
+        return true;
     }
 
-    void Join() {
-        for (auto& t : workers_) t.join();
-        workers_.clear();
-        if (writer_.joinable()) writer_.join();
+    // In stream order, one segment at a time: the Serial transform and the
+    // write.
+    void WriteOut(TSlot& s) {
+        if (p_.Serial && s.length != 0) p_.Serial(s.data, s.length);
+        if (s.length != 0) p_.Write(s.data, s.length);
+        result_.Read += s.read;
+        result_.Written += s.length;
+    }
+
+    // Under the lock.
+    void Release(TSlot& s) {
+        space_->Give(s.data);
+        s.data = nullptr;
+        s.state = TState::Empty;
+    }
+
+    void Fail(std::exception_ptr error) {
+        std::lock_guard lock(mutex_);
+        if (!error_) error_ = std::move(error);
+        stop_ = true;
+        callerWake_.notify_all();
+        workerWake_.notify_all();
+        turnWake_.notify_all();
     }
 
     TFilePipeline& p_;
-    TSlot slots_[TFilePipeline::Buffers];
-    std::deque<TTask> tasks_;
-    std::deque<TSlot*> toWrite_;
-    std::vector<std::thread> workers_;
-    std::thread writer_;
-    std::size_t free_ = TFilePipeline::Buffers;
-    std::size_t written_ = 0;
-    std::atomic<std::uint64_t> read_{0};
-    std::uint64_t done_ = 0;
-    std::vector<std::uint8_t> context_ = p_.Context;
+    const std::size_t context_;
+    const bool positional_;
+    const std::size_t piece_;
+    const std::uint64_t prefetch_;  // segments read ahead of the one taken
+    std::size_t window_ = 1;
+    std::optional<TBufferSpace> space_;
+    std::vector<TSlot> slots_;
+    std::vector<std::thread> workers_;  // on the calling thread only
+
+    std::mutex mutex_;
+    // The calling thread waits for the next segment to write, the others
+    // for room or work, and a reader in stream order for its turn.
+    std::condition_variable callerWake_, workerWake_, turnWake_;
+    bool callerWaits_ = false;
+    bool writing_ = false;  // a thread is writing
+    bool over_ = false;     // every segment written and reported
+    unsigned workersWaiting_ = 0;
+    std::atomic<bool> stop_{false};
+    std::exception_ptr error_;
+    std::uint64_t end_ = Unknown;        // the number of segments, once known
+    std::uint64_t next_ = 0;             // the first segment nobody has taken
+    std::uint64_t written_ = 0;          // the first segment not yet written
+    std::uint64_t readTurn_ = 0;         // the segment to be read next, in stream order
+    std::uint64_t taken_ = 0;            // the segment TakeTicket took
+    unsigned helpers_ = 0;               // threads started beside the calling one
+    std::deque<std::uint64_t> pending_;  // read by this thread, for the others to transform
+    std::deque<std::uint64_t> reports_;  // progress of segments written, not yet reported
+
+    std::vector<std::uint8_t> carry_;       // the input before the next segment read in turn
+    std::vector<std::uint8_t> contextOut_;  // the last input bytes of the stream
     TFilePipeline::TResult result_;
 };
 
@@ -572,20 +556,24 @@ unsigned TFilePipeline::AvailableCores() {
     return std::max(1, CPU_COUNT(&set));
 }
 
+std::size_t TFilePipeline::InFlight() const {
+    const unsigned threads = std::max(1u, Threads);
+    if (threads == 1) return 1;
+    // A Serial transform needs no more than a reader a little ahead of it;
+    // segments on every thread need room for those done while one is slow.
+    const std::size_t wanted = Serial ? 4 : 2 * std::size_t{threads};
+    const std::size_t most = std::max<std::size_t>(2, MaxInFlightBytes / BufferSize);
+    return std::clamp<std::size_t>(wanted, 2, most);
+}
+
 TFilePipeline::TResult TFilePipeline::Run() {
     if (!Read || !Write || static_cast<bool>(Serial) == static_cast<bool>(Segment) || Granule == 0 || PadTo == 0 ||
-        BufferSize == 0 || BufferSize % Granule != 0)
+        BufferSize == 0 || BufferSize % Granule != 0 || Context.size() > MaxContext)
         throw std::logic_error("TFilePipeline: incomplete settings");
     // A small file needs no more than one buffer of its size: the ring of
     // full-size buffers would cost more to clear than the file to encrypt.
     if (Size != 0 && Size < BufferSize) BufferSize = static_cast<std::size_t>((Size / Granule + 1) * Granule);
     try {
-        // One thread gains nothing from reading its own segments; it keeps
-        // the reader thread ahead of it instead.
-        if (Segment && ReadAt && Threads > 1) {
-            TPositionalPass pass(*this);
-            if (const auto result = pass.Run()) return *result;
-        }
         TPass pass(*this);
         return pass.Run();
     } catch (const std::bad_alloc&) {

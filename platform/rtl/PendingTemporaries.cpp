@@ -19,11 +19,13 @@ constexpr unsigned Free = 0, Filling = 1, Entered = 2, StateBits = 3;
 
 struct TSlot {
     std::atomic<unsigned> Word{Free};
-    char Path[PATH_MAX];
+    char Path[PATH_MAX] = {};
 };
 static_assert(std::atomic<unsigned>::is_always_lock_free, "the handler must not take a lock");
 
-TSlot table[Slots];
+// Constant-initialised: it lies in zero pages until a slot is used, and
+// costs the start of the program nothing.
+constinit TSlot table[Slots];
 
 }  // namespace
 

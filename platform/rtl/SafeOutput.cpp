@@ -146,17 +146,21 @@ void TSafeOutput::Discard() noexcept {
 }
 
 void TSafeOutput::Write(const void* buffer, std::size_t count) {
-    const std::uint64_t start = written_;
     const TIoResult r = WriteFull(fd_, buffer, count);
     written_ += r.Done;
     if (r.Error != 0) RaiseIoError(r.Error, path_);  // ENOSPC: "Disk full"
     // Start writing what is there to the disk now, so that the flush of
     // Commit finds little left to do and the disk works while the cipher
     // does (256 MiB on this machine's disk: DES 0.46 s without, 0.33 s with).
-    // Only a hint: what it does not do, Commit's fsync does. Deferred
-    // flushes leave the disk to the one flush at the end.
-    if (!direct_ && !flushesDeferred.load())
-        ::sync_file_range(fd_, static_cast<off_t>(start), static_cast<off_t>(written_ - start), SYNC_FILE_RANGE_WRITE);
+    // Only a hint: what it does not do, Commit's fsync does. Once per 8 MiB:
+    // each call costs some 100 us on the one thread that writes, and 1 MiB
+    // writes each followed by one took 70 ms for 256 MiB against 59 ms.
+    // Deferred flushes leave the disk to the one flush at the end.
+    if (!direct_ && !flushesDeferred.load() && written_ - startedTo_ >= WritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(startedTo_), static_cast<off_t>(written_ - startedTo_),
+                          SYNC_FILE_RANGE_WRITE);
+        startedTo_ = written_;
+    }
 }
 
 void TSafeOutput::KeepModeOf(int source) {
@@ -230,8 +234,11 @@ void TSafeOutput::Commit() {
         return;
     }
     GiveFinalMode();
+    // The data must be on disk before the name is. An empty file has none:
+    // the folder's flush below makes the file and its name durable at once,
+    // one journal commit in place of two (on ext4, 1 to 10 ms each).
     const bool flush = !flushesDeferred.load();
-    if (flush && ::fsync(fd_) != 0) RaiseIoError(errno, path_);
+    if (flush && written_ != 0 && ::fsync(fd_) != 0) RaiseIoError(errno, path_);
     if (unnamed_ && !replace_) {
         // Linked in under its final name at once, which fails if it is taken.
         const int err = LinkUnnamedAs(target_);

@@ -86,7 +86,9 @@ private:
     uid_t owner_ = 0;
     gid_t group_ = 0;
     bool committed_ = false;
-    std::uint64_t written_ = 0;  // bytes written so far
+    static constexpr std::uint64_t WritebackStep = 8 << 20;
+    std::uint64_t written_ = 0;    // bytes written so far
+    std::uint64_t startedTo_ = 0;  // bytes whose writing to disk has been started
 };
 
 }  // namespace morvane

@@ -4,8 +4,8 @@
 // three chunks of 4096 bytes, cut as the file pass cuts them; and through
 // the file pass itself, with sources longer than the pipeline's segments,
 // so that every kernel also gets runs of many batches with odd ends. RC5
-// is checked at every round count. Each level the processor has is forced
-// in turn; a level it lacks is skipped.
+// is checked at every round count, IDEA under keys with subkeys of 0. Each
+// level the processor has is forced in turn; a level it lacks is skipped.
 #include <gtest/gtest.h>
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
@@ -28,6 +28,7 @@
 #include "Components.h"
 #include "cipher/CpuLevel.h"
 #include "cipher/Registry.h"
+#include "cipher/idea/Idea.h"
 #include "cipher/rc5/Rc5.h"
 #include "support/TempDir.h"
 
@@ -39,9 +40,10 @@ const Bytes Iv = {'I', 'V', '-', 't', 'e', 'x', 't', '!'};
 
 // The same bytes through Crypto++: ECB and CBC over the zero-padded data,
 // CFB with full-block feedback over the data as it is, under the first
-// keyLength bytes of Key (as many as the component takes).
+// keyLength bytes of `key` (as many as the component takes).
 template <class C>
-Bytes Cryptopp(TCipherMode mode, bool encrypt, Bytes data, std::size_t keyLength, int rounds = 0) {
+Bytes Cryptopp(TCipherMode mode, bool encrypt, Bytes data, std::size_t keyLength, int rounds = 0,
+               const Bytes& key = Key) {
     if (mode != CFBMode) data.resize((data.size() + 7) / 8 * 8, 0);
     CryptoPP::AlgorithmParameters params = CryptoPP::MakeParameters(CryptoPP::Name::Rounds(), rounds, rounds != 0);
     if (mode != ECBMode) params(CryptoPP::Name::IV(), CryptoPP::ConstByteArrayParameter(Iv.data(), Iv.size()));
@@ -60,7 +62,7 @@ Bytes Cryptopp(TCipherMode mode, bool encrypt, Bytes data, std::size_t keyLength
             else c = std::make_unique<typename CryptoPP::CFB_Mode<C>::Decryption>();
             break;
     }
-    c->SetKey(Key.data(), keyLength, params);
+    c->SetKey(key.data(), keyLength, params);
     Bytes out(data.size());
     if (!data.empty()) c->ProcessData(out.data(), data.data(), data.size());
     return out;
@@ -75,8 +77,8 @@ Bytes CryptoppRc4(Bytes data) {
 // `data` through the component as byte arrays of at most 4096 bytes, the
 // first with a fresh set-up and the rest continuing the stream, as a file
 // pass takes its chunks.
-Bytes RunChunks(TCrypto& c, TCipherMode mode, bool encrypt, const Bytes& data) {
-    c.SetKey(AsKey(Key));
+Bytes RunChunks(TCrypto& c, TCipherMode mode, bool encrypt, const Bytes& data, const Bytes& key = Key) {
+    c.SetKey(AsKey(key));
     c.SetIVector(AsKey(Iv));
     Bytes out;
     std::size_t p = 0;
@@ -247,10 +249,12 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, KernelPaths,
                                     std::string(CpuLevelName(std::get<1>(info.param)));
                          });
 
-// RC5 at every round count on every level: the vector lanes, the four-way
-// scalar path and the single blocks all take part in a run of 95 blocks
-// (64 + 16 + 8 + 4 + 3). Crypto++ takes 1 round at least; the portable
-// level, checked against it for the others, is the reference for 0.
+// RC5 at every round count on every level: a run of 511 blocks gives every
+// group the kernels form (up to 16 vectors of 16 blocks, which AVX-512
+// encryption takes from 13 rounds on, and the halves down to one vector),
+// the narrower levels' vectors, the four-way scalar path and the single
+// blocks. Crypto++ takes 1 round at least; the portable level, checked
+// against it for the others, is the reference for 0.
 class Rc5Rounds : public ::testing::TestWithParam<TCpuLevel> {
 protected:
     AtLevel level;
@@ -258,7 +262,7 @@ protected:
 
 TEST_P(Rc5Rounds, EveryRoundCountOnEveryPath) {
     if (!level.Force(GetParam())) GTEST_SKIP() << Skipped(GetParam());
-    const Bytes plain = Plain(8 * 95, 5);
+    const Bytes plain = Plain(8 * 511, 5);
     for (unsigned rounds = 0; rounds < 256; ++rounds) {
         for (const TCipherMode mode : {ECBMode, CBCMode}) {
             SCOPED_TRACE(std::string(ModeNames[mode]) + ", rounds " + std::to_string(rounds));
@@ -280,6 +284,38 @@ TEST_P(Rc5Rounds, EveryRoundCountOnEveryPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Rc5Rounds, ::testing::ValuesIn(Levels),
+                         [](const auto& info) { return std::string(CpuLevelName(info.param)); });
+
+// IDEA under keys whose subkeys are partly or wholly 0, the factor its
+// multiplication treats apart (the plain text has 0 words too), on every
+// level: a short password is zero-filled, so such keys are common. One
+// chunk of 511 blocks gives every group of the kernels and their ends; the
+// chunks of 512 after it the widest groups whole.
+class IdeaZeroSubkeys : public ::testing::TestWithParam<TCpuLevel> {
+protected:
+    AtLevel level;
+};
+
+TEST_P(IdeaZeroSubkeys, AgreeWithCryptoppOnEveryPath) {
+    if (!level.Force(GetParam())) GTEST_SKIP() << Skipped(GetParam());
+    const Bytes keys[] = {
+        Bytes(16, 0),                                            // every subkey 0
+        {'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // the password "abc"
+        {0, 0, 'k', 'e', 'y', 0, 0, 0, 'w', 'i', 't', 'h', 0, 0, 'z', 0},
+    };
+    for (const std::size_t length : {8 * 511, 8 * 511 + 3 * 4096 + 8 * 5}) {
+        const Bytes plain = Plain(length, static_cast<std::uint32_t>(length));
+        for (const Bytes& key : keys) {
+            SCOPED_TRACE("key " + ToHex(key) + ", " + std::to_string(length) + " bytes");
+            TIDEA c;
+            const Bytes cipher = RunChunks(c, ECBMode, true, plain, key);
+            ASSERT_EQ(cipher, Cryptopp<CryptoPP::IDEA>(ECBMode, true, plain, key.size(), 0, key));
+            ASSERT_EQ(RunChunks(c, ECBMode, false, cipher, key), plain);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, IdeaZeroSubkeys, ::testing::ValuesIn(Levels),
                          [](const auto& info) { return std::string(CpuLevelName(info.param)); });
 
 }  // namespace

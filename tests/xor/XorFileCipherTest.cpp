@@ -19,6 +19,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FilePipeline.h"
 #include "support/TempDir.h"
+#include "xor/KeyStream.h"
 #include "xor/XorFileCipher.h"
 
 namespace morvane {
@@ -209,6 +210,32 @@ TEST_F(XorFileCipherTest, ReportsProgressPerBlockAndStopsOnAbort) {
     EXPECT_THROW(crypt.CryptFile(), EAbort);
     EXPECT_EQ(ReadFile(dir / "out"), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"in", "out"}));
+}
+
+// Files of several pipeline segments on 1, 2 and 15 threads: the output is
+// the input XOR one key stream run serially over the whole file, for every
+// level and a few passwords, whether the segments run at once or in turn.
+TEST_F(XorFileCipherTest, AnyThreadsGiveTheBytesOfOneSerialStream) {
+    constexpr std::size_t Segment = TFilePipeline::DefaultBufferSize;
+#if defined(__SANITIZE_THREAD__)
+    const std::size_t sizes[] = {2 * Segment + 5};  // the sanitizer looks at the threads, not the sizes
+#else
+    const std::size_t sizes[] = {Segment - 1, Segment + 13, 3 * Segment + 4097};
+#endif
+    for (const char* password :
+         {"x", "Morvane v2.0", "a password of more than sixty-four characters, so that it is cut"})
+        for (TSecurityLevel level : {slLow, slMedium, slHigh})
+            for (std::size_t size : sizes) {
+                const Bytes input = test::RandomBytes(size, static_cast<std::uint32_t>(size));
+                Bytes expected = input;
+                TXorKeyStream(Cut64(password), level).Apply(expected.data(), expected.size());
+                for (unsigned threads : {1u, 2u, 15u}) {
+                    SCOPED_TRACE(test::LevelName(level) + ", password " + password + ", size " + std::to_string(size) +
+                                 ", " + std::to_string(threads) + " threads");
+                    crypt.Threads = threads;
+                    ASSERT_EQ(Run(input, password, level), expected);
+                }
+            }
 }
 
 // ---- Password verification -------------------------------------------------

@@ -570,9 +570,6 @@ TFilePipeline::TResult TFilePipeline::Run() {
     if (!Read || !Write || static_cast<bool>(Serial) == static_cast<bool>(Segment) || Granule == 0 || PadTo == 0 ||
         BufferSize == 0 || BufferSize % Granule != 0 || Context.size() > MaxContext)
         throw std::logic_error("TFilePipeline: incomplete settings");
-    // A small file needs no more than one buffer of its size: the ring of
-    // full-size buffers would cost more to clear than the file to encrypt.
-    if (Size != 0 && Size < BufferSize) BufferSize = static_cast<std::size_t>((Size / Granule + 1) * Granule);
     try {
         TPass pass(*this);
         return pass.Run();

@@ -67,7 +67,7 @@ public:
     // bytes read than that (a source cut short meanwhile) leave zeros in
     // their place and show in TResult::Read.
     std::function<std::size_t(void* buffer, std::size_t count, std::uint64_t offset)> ReadAt;
-    std::uint64_t Size = 0;  // the source's size, for ReadAt; a small one also gets small buffers
+    std::uint64_t Size = 0;  // the source's size, for ReadAt
     // When set, with ReadAt: told of `count` bytes at `offset` that will be
     // read soon, a segment per thread ahead of those taken, so that a disk
     // reads them while the threads work (a hint; it may do nothing).

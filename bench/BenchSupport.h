@@ -5,10 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "cipher/CipherBase.h"
+#include "cipher/CpuLevel.h"
 
 namespace morvane::bench {
 
@@ -36,6 +38,18 @@ inline void CipherBuffer(benchmark::State& state, TCrypto& cipher, std::string_v
         benchmark::DoNotOptimize(data.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(data.size()));
+}
+
+// The same with the kernels held at `level`; skipped where the processor
+// lacks it.
+inline void CipherBufferAt(benchmark::State& state, TCpuLevel level, TCrypto& cipher, std::string_view key,
+                           TCipherMode mode, bool encrypt) {
+    if (!ForceCpuLevel(level)) {
+        state.SkipWithError("this processor lacks the level");
+        return;
+    }
+    CipherBuffer(state, cipher, key, mode, encrypt);
+    ForceCpuLevel(std::nullopt);
 }
 
 inline void EncryptBuffer(benchmark::State& state, TCrypto& cipher, std::string_view key) {

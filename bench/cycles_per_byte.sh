@@ -7,7 +7,7 @@
 # of five), then the peer table of bench/peer_ratios.sh with a c/B column.
 # A clock that moved much between the two readings makes the cycles
 # doubtful; the ratios stay good.
-#   bench/cycles_per_byte.sh [build-dir] [regex of ciphers]   (IDEA|RC5)
+#   bench/cycles_per_byte.sh [build-dir] [regex of ciphers]   (IDEA|RC5; Blowfish and DES too)
 set -euo pipefail
 build=${1:-build}
 ciphers=${2:-IDEA|RC5}

@@ -16,7 +16,7 @@ TCpuLevel Detect() {
     // libgcc also checks that the operating system saves the wider registers.
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
         __builtin_cpu_supports("avx512dq"))
-        return TCpuLevel::Avx512;
+        return __builtin_cpu_supports("avx512vbmi") ? TCpuLevel::Avx512Vbmi : TCpuLevel::Avx512;
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"))
         return TCpuLevel::Avx2;
 #endif
@@ -53,14 +53,13 @@ std::string_view CpuLevelName(TCpuLevel level) {
         case TCpuLevel::Portable: return "portable";
         case TCpuLevel::Avx2: return "avx2";
         case TCpuLevel::Avx512: return "avx512";
+        case TCpuLevel::Avx512Vbmi: return "avx512vbmi";
     }
     return "portable";
 }
 
-constexpr TCpuLevel Levels[] = {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512};
-
 std::optional<TCpuLevel> CpuLevelFromName(std::string_view name) {
-    for (TCpuLevel level : Levels)
+    for (TCpuLevel level : CpuLevels)
         if (name == CpuLevelName(level)) return level;
     return std::nullopt;
 }
@@ -69,8 +68,8 @@ std::optional<TCpuLevel> RequestedCpuLevel(const char* value) {
     if (value == nullptr || *value == '\0') return std::nullopt;
     if (const auto level = CpuLevelFromName(value)) return level;
     std::string names;
-    for (TCpuLevel level : Levels) {
-        if (!names.empty()) names += level == Levels[std::size(Levels) - 1] ? " or " : ", ";
+    for (TCpuLevel level : CpuLevels) {
+        if (!names.empty()) names += level == CpuLevels[std::size(CpuLevels) - 1] ? " or " : ", ";
         names += CpuLevelName(level);
     }
     throw ECryptoError("MORVANE_CPU_LEVEL is \"" + std::string(value) + "\", which names no kernel level; it takes " +

@@ -6,8 +6,8 @@
 // level. Every kernel has a portable fallback; a cipher picks among its
 // kernels through cipher/Dispatch.h. Tests and benchmarks can hold the
 // level lower to exercise each path; so can the environment variable
-// MORVANE_CPU_LEVEL (portable, avx2 or avx512; a level above the detected
-// one runs the detected one, and any other value is refused).
+// MORVANE_CPU_LEVEL (portable, avx2, avx512 or avx512vbmi; a level above
+// the detected one runs the detected one, and any other value is refused).
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,15 @@
 namespace morvane {
 
 enum class TCpuLevel : std::uint8_t {
-    Portable,  // plain C++, any processor
-    Avx2,      // AVX2, BMI1 and BMI2
-    Avx512,    // AVX-512 F, BW, VL and DQ
+    Portable,    // plain C++, any processor
+    Avx2,        // AVX2, BMI1 and BMI2
+    Avx512,      // AVX-512 F, BW, VL and DQ
+    Avx512Vbmi,  // those and VBMI (byte permutes across a whole register)
 };
+
+// Every level, lowest first.
+inline constexpr TCpuLevel CpuLevels[] = {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512,
+                                          TCpuLevel::Avx512Vbmi};
 
 // The highest level this processor and operating system support.
 TCpuLevel DetectedCpuLevel();

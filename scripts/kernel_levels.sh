@@ -8,7 +8,7 @@ set -euo pipefail
 log=${1:-build}/Testing/Temporary/LastTest.log
 [ -f "$log" ] || { echo "kernel levels: no test log at $log" >&2; exit 1; }
 echo "== kernel levels the tests forced"
-for level in portable avx2 avx512; do
+for level in portable avx2 avx512 avx512vbmi; do
   ran=$(grep -cE "^\[       OK \] .*[/_]$level \(" "$log" || true)
   skipped=$(grep -cE "^\[  SKIPPED \] .*[/_]$level \(" "$log" || true)
   if [ "$skipped" -eq 0 ]; then

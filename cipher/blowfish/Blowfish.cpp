@@ -14,11 +14,13 @@ namespace morvane {
 TBlowFish::TBlowFish() {
     BlockSize = 8;
     InitTables();
+    SplitBoxes();
 }
 
 TBlowFish::~TBlowFish() {
     WipeMemory(PArray, sizeof PArray);
     WipeMemory(SBoxes, sizeof SBoxes);
+    WipeMemory(SBoxPlanes, sizeof SBoxPlanes);
 }
 
 void TBlowFish::SetupKey() {
@@ -29,6 +31,7 @@ void TBlowFish::SetupKey() {
     }
     InitTables();
     if (!FKey.Empty()) KeySchedule();
+    SplitBoxes();
 }
 
 void TBlowFish::InitTables() {
@@ -59,15 +62,22 @@ void TBlowFish::KeySchedule() {
         }
 }
 
+void TBlowFish::SplitBoxes() {
+    for (std::size_t n = 0; n < 4; ++n)
+        for (std::size_t x = 0; x < 256; ++x)
+            for (std::size_t j = 0; j < 4; ++j)
+                SBoxPlanes[n][j][x] = static_cast<std::uint8_t>(SBoxes[n][x] >> (24 - 8 * j));
+}
+
 void TBlowFish::EncipherBlock() { BlowfishLanes<BlowfishShiftIndex, 1, true>(BlockBuffer, PArray, SBoxes); }
 void TBlowFish::DecipherBlock() { BlowfishLanes<BlowfishShiftIndex, 1, false>(BlockBuffer, PArray, SBoxes); }
 
 void TBlowFish::EncipherBlocks(std::uint8_t* data, std::size_t count) {
-    RunBlocks<BlowfishEncipherKernels>(data, count, PArray, SBoxes);
+    RunBlocks<BlowfishEncipherKernels>(data, count, PArray, SBoxes, SBoxPlanes);
 }
 
 void TBlowFish::DecipherBlocks(std::uint8_t* data, std::size_t count) {
-    RunBlocks<BlowfishDecipherKernels>(data, count, PArray, SBoxes);
+    RunBlocks<BlowfishDecipherKernels>(data, count, PArray, SBoxes, SBoxPlanes);
 }
 
 void TBlowFish::EncipherCBC(std::uint8_t* data, std::size_t count, std::uint8_t* reg) {
@@ -96,11 +106,13 @@ void EncipherWords(std::uint32_t& w0, std::uint32_t& w1, const std::uint32_t* p,
 
 }  // namespace
 
-std::size_t BlowfishEncipherPortable(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s) {
+std::size_t BlowfishEncipherPortable(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s,
+                                     TBlowfishPlanes) {
     return PortableRun<true>(data, count, p, s);
 }
 
-std::size_t BlowfishDecipherPortable(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s) {
+std::size_t BlowfishDecipherPortable(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s,
+                                     TBlowfishPlanes) {
     return PortableRun<false>(data, count, p, s);
 }
 

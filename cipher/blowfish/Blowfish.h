@@ -41,9 +41,14 @@ protected:
 private:
     void InitTables();
     void KeySchedule();  // 521 encipherments over the tables, Key mixed into P first
+    void SplitBoxes();   // SBoxPlanes from SBoxes
 
     std::uint32_t PArray[18];
     std::uint32_t SBoxes[4][256];
+    // The S-boxes a byte at a time, for the kernels that look them up with
+    // byte permutes: SBoxPlanes[n][j][x] is byte j (0: the most significant)
+    // of SBoxes[n][x].
+    alignas(64) std::uint8_t SBoxPlanes[4][4][256];
 };
 
 }  // namespace morvane

@@ -32,11 +32,13 @@ constexpr std::size_t Lanes = 8;
 
 }  // namespace
 
-std::size_t BlowfishEncipherAvx2(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s) {
+std::size_t BlowfishEncipherAvx2(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s,
+                                 TBlowfishPlanes) {
     return BlowfishRun<BlowfishBextrIndex, Lanes, true>(data, count, p, s);
 }
 
-std::size_t BlowfishDecipherAvx2(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s) {
+std::size_t BlowfishDecipherAvx2(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s,
+                                 TBlowfishPlanes) {
     return BlowfishRun<BlowfishBextrIndex, Lanes, false>(data, count, p, s);
 }
 

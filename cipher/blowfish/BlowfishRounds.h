@@ -9,8 +9,10 @@
 // V provides: T, one half of a block in each lane; Blocks, the blocks a T
 // holds; Load(p, l, r) and Store(p, l, r) between Blocks blocks at p and
 // their halves (most significant byte first); Key(w), the subkey w in every
-// lane; Xor and Add; and Box<n>(x, s), S-box n looked up at the byte of x
-// that F gives it (n = 0: the most significant byte).
+// lane; Xor and Add; Boxes, the form of the S-boxes it looks up (the words
+// of TBlowFish::SBoxes, or their byte planes); and Box<n>(x, s), S-box n
+// looked up at the byte of x that F gives it (n = 0: the most significant
+// byte).
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,7 @@ namespace {
 using TBlowfishBoxes = const std::uint32_t (*)[256];
 
 template <class V>
-[[gnu::always_inline]] inline typename V::T BlowfishF(typename V::T x, TBlowfishBoxes s) {
+[[gnu::always_inline]] inline typename V::T BlowfishF(typename V::T x, typename V::Boxes s) {
     const auto a = V::template Box<0>(x, s), b = V::template Box<1>(x, s);
     const auto c = V::template Box<2>(x, s), d = V::template Box<3>(x, s);
     return V::Add(V::Xor(V::Add(a, b), c), d);
@@ -36,7 +38,7 @@ template <class V>
 // before F is ready, off the chain.
 template <class V, std::size_t N, bool Encipher>
 [[gnu::always_inline]] inline void BlowfishRounds(typename V::T (&l)[N], typename V::T (&r)[N], const std::uint32_t* p,
-                                                  TBlowfishBoxes s) {
+                                                  typename V::Boxes s) {
     using T = typename V::T;
     const T first = V::Key(p[Encipher ? 0 : 17]);
     for (std::size_t b = 0; b < N; ++b) l[b] = V::Xor(l[b], first);
@@ -55,7 +57,7 @@ template <class V, std::size_t N, bool Encipher>
 
 // N * V::Blocks blocks at data in place.
 template <class V, std::size_t N, bool Encipher>
-inline void BlowfishLanes(std::uint8_t* data, const std::uint32_t* p, TBlowfishBoxes s) {
+inline void BlowfishLanes(std::uint8_t* data, const std::uint32_t* p, typename V::Boxes s) {
     typename V::T l[N], r[N];
     for (std::size_t b = 0; b < N; ++b) V::Load(data + 8 * V::Blocks * b, l[b], r[b]);
     BlowfishRounds<V, N, Encipher>(l, r, p, s);
@@ -65,7 +67,7 @@ inline void BlowfishLanes(std::uint8_t* data, const std::uint32_t* p, TBlowfishB
 // The longest run from the start that groups of N * V::Blocks blocks cover;
 // returns the blocks taken.
 template <class V, std::size_t N, bool Encipher>
-inline std::size_t BlowfishRun(std::uint8_t* data, std::size_t count, const std::uint32_t* p, TBlowfishBoxes s) {
+inline std::size_t BlowfishRun(std::uint8_t* data, std::size_t count, const std::uint32_t* p, typename V::Boxes s) {
     constexpr std::size_t step = N * V::Blocks;
     std::size_t i = 0;
     for (; i + step <= count; i += step) BlowfishLanes<V, N, Encipher>(data + 8 * i, p, s);
@@ -86,6 +88,7 @@ template <class V>
 // The scalar kernels' halves: one block, a 32-bit word each.
 struct BlowfishScalar {
     using T = std::uint32_t;
+    using Boxes = TBlowfishBoxes;
     static constexpr std::size_t Blocks = 1;
     static void Load(const std::uint8_t* p, T& l, T& r) {
         l = LoadBE32(p);

@@ -429,5 +429,21 @@ template <class V>
     o1 ^= (x62B7056B | a6) ^ xC729695A;
 }
 
+// The S-box circuits of this file, as the bitsliced kernel takes them
+// (cipher/des/DesSlice.h).
+struct DesGateBoxes {
+    template <int Box, class V>
+    [[gnu::always_inline]] static void Apply(V a1, V a2, V a3, V a4, V a5, V a6, V& o1, V& o2, V& o3, V& o4) {
+        if constexpr (Box == 0) S1(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+        if constexpr (Box == 1) S2(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+        if constexpr (Box == 2) S3(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+        if constexpr (Box == 3) S4(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+        if constexpr (Box == 4) S5(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+        if constexpr (Box == 5) S6(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+        if constexpr (Box == 6) S7(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+        if constexpr (Box == 7) S8(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+    }
+};
+
 }  // namespace
 }  // namespace morvane

@@ -7,13 +7,21 @@
 // cipher/des/DesSboxes.h, and a round key bit is an all-ones or all-zeros
 // mask XORed into a word. The kernel is written once over a lane type V
 // (std::uint64_t, or a GCC vector of 64-bit lanes, one 64-block group per
-// lane); each translation unit that includes this header compiles it for
-// its own instruction set, so everything here has internal linkage.
+// lane) and over the S-box circuits Boxes, DesGateBoxes (cipher/des/
+// DesSboxes.h) unless a level has better ones for its instructions; each
+// translation unit that includes this header compiles it for its own
+// instruction set, so everything here has internal linkage.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__AVX512BW__)
+#include <immintrin.h>
+
+#include <bit>
+#endif
 
 #include "cipher/des/DesDispatch.h"
 #include "cipher/des/DesSboxes.h"
@@ -61,11 +69,64 @@ template <int Shift, std::uint64_t Mask, int Apart, class V>
     }
 }
 
+#if defined(__AVX512BW__)
+// A byte step on 512-bit lanes as two byte shuffles a pair, each merging
+// into one register the bytes the other gives it: the upper half of each
+// 2 * Shift-bit unit of v[i] takes the lower half of v[i + Apart]'s, which
+// takes the upper half of v[i]'s. (The shifts and masks cost five
+// instructions a pair, two of them shifts, which run at the shuffles' rate.)
+template <int Shift>
+struct TByteSwap {
+    std::uint64_t upper;        // a bit per byte: in the upper half of its unit
+    alignas(64) char down[64];  // for an upper byte, the byte Shift bits below it
+    alignas(64) char up[64];    // for a lower byte, the byte Shift bits above it
+};
+
+template <int Shift>
+constexpr TByteSwap<Shift> MakeByteSwap() {
+    constexpr int apart = Shift / 8;
+    TByteSwap<Shift> m{};
+    for (int p = 0; p < 64; ++p) {
+        const bool upper = p % (2 * apart) >= apart;
+        if (upper) m.upper |= std::uint64_t{1} << p;
+        // vpshufb indexes within each 16-byte lane
+        m.down[p] = static_cast<char>(p % 16 - (upper ? apart : 0));
+        m.up[p] = static_cast<char>(p % 16 + (upper ? 0 : apart));
+    }
+    return m;
+}
+
+template <int Shift>
+constexpr TByteSwap<Shift> ByteSwap = MakeByteSwap<Shift>();
+
+template <int Shift, int Apart, class V>
+[[gnu::always_inline]] inline void ShuffleStep(V (&v)[8]) {
+    const __m512i down = _mm512_load_si512(ByteSwap<Shift>.down), up = _mm512_load_si512(ByteSwap<Shift>.up);
+    const __mmask64 upper = ByteSwap<Shift>.upper;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        if (i & Apart) continue;
+        const __m512i a = std::bit_cast<__m512i>(v[i]), b = std::bit_cast<__m512i>(v[i + Apart]);
+        v[i] = std::bit_cast<V>(_mm512_mask_shuffle_epi8(a, upper, b, down));
+        v[i + Apart] = std::bit_cast<V>(_mm512_mask_shuffle_epi8(b, ~upper, a, up));
+    }
+}
+#endif
+
 template <class V>
 [[gnu::always_inline]] inline void TransposeBytes(V (&v)[8]) {
-    TransposeStep<32, 0x00000000ffffffffull, 4>(v);
-    TransposeStep<16, 0x0000ffff0000ffffull, 2>(v);
-    TransposeStep<8, 0x00ff00ff00ff00ffull, 1>(v);
+#if defined(__AVX512BW__)
+    if constexpr (sizeof(V) == 64) {
+        ShuffleStep<32, 4>(v);
+        ShuffleStep<16, 2>(v);
+        ShuffleStep<8, 1>(v);
+    } else
+#endif
+    {
+        TransposeStep<32, 0x00000000ffffffffull, 4>(v);
+        TransposeStep<16, 0x0000ffff0000ffffull, 2>(v);
+        TransposeStep<8, 0x00ff00ff00ff00ffull, 1>(v);
+    }
 }
 
 template <class V>
@@ -77,35 +138,27 @@ template <class V>
 
 // S-box Box+1 of a round: its six inputs are the bits of R that E selects,
 // with the round key's bits, and its outputs go into L where P puts them.
-template <int Box, class V>
+template <int Box, class Boxes, class V>
 [[gnu::always_inline]] inline void RoundBox(V* l, const V* r, const std::uint64_t* k) {
     constexpr const std::uint8_t* e = des::E + 6 * Box;
     const std::uint64_t* kb = k + 6 * Box;
     const V a1 = r[e[0] - 1] ^ kb[0], a2 = r[e[1] - 1] ^ kb[1], a3 = r[e[2] - 1] ^ kb[2];
     const V a4 = r[e[3] - 1] ^ kb[3], a5 = r[e[4] - 1] ^ kb[4], a6 = r[e[5] - 1] ^ kb[5];
     constexpr const std::uint8_t* to = PInverse.to + 4 * Box;
-    V &o1 = l[to[0]], &o2 = l[to[1]], &o3 = l[to[2]], &o4 = l[to[3]];
-    if constexpr (Box == 0) S1(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 1) S2(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 2) S3(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 3) S4(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 4) S5(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 5) S6(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 6) S7(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
-    if constexpr (Box == 7) S8(a1, a2, a3, a4, a5, a6, o1, o2, o3, o4);
+    Boxes::template Apply<Box>(a1, a2, a3, a4, a5, a6, l[to[0]], l[to[1]], l[to[2]], l[to[3]]);
 }
 
 // L ^= f(R, K) for the 48 key masks at k.
-template <class V>
+template <class Boxes, class V>
 [[gnu::always_inline]] inline void SliceRound(V* l, const V* r, const std::uint64_t* k) {
-    RoundBox<0>(l, r, k);
-    RoundBox<1>(l, r, k);
-    RoundBox<2>(l, r, k);
-    RoundBox<3>(l, r, k);
-    RoundBox<4>(l, r, k);
-    RoundBox<5>(l, r, k);
-    RoundBox<6>(l, r, k);
-    RoundBox<7>(l, r, k);
+    RoundBox<0, Boxes>(l, r, k);
+    RoundBox<1, Boxes>(l, r, k);
+    RoundBox<2, Boxes>(l, r, k);
+    RoundBox<3, Boxes>(l, r, k);
+    RoundBox<4, Boxes>(l, r, k);
+    RoundBox<5, Boxes>(l, r, k);
+    RoundBox<6, Boxes>(l, r, k);
+    RoundBox<7, Boxes>(l, r, k);
 }
 
 // The moves between the transposed words and the halves. in[b]: where word
@@ -132,7 +185,7 @@ constexpr TSlotMaps SlotMaps = MakeSlotMaps();
 // SliceBlocks<V> blocks at data in place. Row i of the batch is the
 // sizeof(V) bytes from sizeof(V) * i on; with n lanes, lane q of it is block
 // n * i + q, and each lane is transposed on its own.
-template <class V, bool Decrypt>
+template <class V, class Boxes, bool Decrypt>
 inline void SliceBatch(std::uint8_t* data, const TDesSliceKeys& keys) {
     constexpr std::size_t rowBytes = sizeof(V);
     V w[64];
@@ -159,8 +212,8 @@ inline void SliceBatch(std::uint8_t* data, const TDesSliceKeys& keys) {
     V* const l = lr;
     V* const r = lr + 32;
     for (int round = 0; round < 16; round += 2) {
-        SliceRound(l, r, keys[Decrypt ? 15 - round : round]);
-        SliceRound(r, l, keys[Decrypt ? 14 - round : round + 1]);
+        SliceRound<Boxes>(l, r, keys[Decrypt ? 15 - round : round]);
+        SliceRound<Boxes>(r, l, keys[Decrypt ? 14 - round : round + 1]);
     }
 
 #pragma GCC unroll 8
@@ -184,10 +237,10 @@ inline void SliceBatch(std::uint8_t* data, const TDesSliceKeys& keys) {
 }
 
 // `batches` whole batches from data on.
-template <class V>
+template <class V, class Boxes = DesGateBoxes>
 inline void SliceRun(std::uint8_t* data, std::size_t batches, const TDesSliceKeys& keys, bool decrypt) {
     for (std::size_t i = 0; i < batches; ++i, data += 8 * SliceBlocks<V>)
-        decrypt ? SliceBatch<V, true>(data, keys) : SliceBatch<V, false>(data, keys);
+        decrypt ? SliceBatch<V, Boxes, true>(data, keys) : SliceBatch<V, Boxes, false>(data, keys);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // TBlowFish beyond the published vectors: a cross-check against OpenSSL and
 // Crypto++ on random keys of every admissible length, the length rule (the
 // refusal to encrypt outside it, the unkeyed decryption that reads older
-// files), and one file through the component.
+// files), one file through the component, and each kernel level in turn
+// over files longer than a pipeline segment under several keys.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The BF_* calls are deprecated in OpenSSL 3 but remain the plain reference.
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -15,6 +17,7 @@
 #include <crypto++/blowfish.h>
 
 #include "ByteArray.h"
+#include "Levels.h"
 #include "cipher/blowfish/Blowfish.h"
 #include "support/TempDir.h"
 
@@ -118,6 +121,82 @@ TEST_F(BlowfishKeyLength, RefusalCreatesNoFileAndLeavesAnOutputUntouched) {
     EXPECT_THROW(c.Encrypt(false), ECryptoError);
     EXPECT_EQ(ReadFile(dir / "cipher"), (Bytes{1, 2, 3}));
 }
+
+// OpenSSL's Blowfish in `mode` over `data` (ECB and CBC over it zero-padded
+// to whole blocks, CFB over it as it is, with 64-bit feedback).
+Bytes OpenSslPass(TCipherMode mode, const Bytes& key, Bytes data, const std::string& ivText, bool encrypt) {
+    if (mode != CFBMode) data.resize((data.size() + 7) / 8 * 8, 0);
+    if (mode == ECBMode) return OpenSslEcb(key, data, encrypt);
+    BF_KEY schedule;
+    BF_set_key(&schedule, static_cast<int>(key.size()), key.data());
+    unsigned char iv[8];
+    std::copy_n(ivText.begin(), 8, iv);
+    Bytes out(data.size());
+    const int way = encrypt ? BF_ENCRYPT : BF_DECRYPT;
+    if (mode == CBCMode) {
+        BF_cbc_encrypt(data.data(), out.data(), static_cast<long>(data.size()), &schedule, iv, way);
+    } else {
+        int used = 0;
+        BF_cfb64_encrypt(data.data(), out.data(), static_cast<long>(data.size()), &schedule, iv, &used, way);
+    }
+    return out;
+}
+
+class BlowfishLevel : public LevelTest {
+protected:
+    // A file pass of `in` into `out` on one thread: the kernels get whole
+    // segments of the pipeline and the odd end.
+    Bytes Pass(TBlowFish& c, TCipherMode mode, const Bytes& key, bool encrypt, const std::string& in,
+               const std::string& out) {
+        c.SetInputType(SourceFile);
+        c.SetCipherMode(mode);
+        c.SetKey(AsKey(key));
+        c.SetIVector(IvText);
+        c.SetInputFilePath(in);
+        c.SetOutputFilePath(out);
+        c.Threads = 1;
+        encrypt ? c.Encrypt(false) : c.Decrypt(false);
+        return ReadFile(out);
+    }
+
+    const std::string IvText = "IV-text!";
+};
+
+// Two segments of 128 KiB, 269 blocks and 5 bytes, under keys of the
+// shortest, a middle, Crypto++'s longest and the longest length, all on one
+// component, so that every key set-up must renew what the kernels look up.
+TEST_P(BlowfishLevel, LongFilesUnderSeveralKeysAgreeWithOpenSsl) {
+    TempDir dir;
+    const Bytes plain = RandomBytes(2 * 128 * 1024 + 8 * 269 + 5, 23);
+    WriteFile(dir / "plain", plain);
+    TBlowFish c;
+    for (const std::size_t length : {8, 16, 56, 65}) {
+        const Bytes key = RandomBytes(length, static_cast<std::uint32_t>(length));
+        for (const TCipherMode mode : {ECBMode, CBCMode, CFBMode}) {
+            SCOPED_TRACE("key of " + std::to_string(length) + " bytes, mode " + std::to_string(mode));
+            const Bytes cipher = OpenSslPass(mode, key, plain, IvText, true);
+            ASSERT_EQ(Pass(c, mode, key, true, dir / "plain", dir / "cipher"), cipher);
+            ASSERT_EQ(Pass(c, mode, key, false, dir / "cipher", dir / "back"),
+                      OpenSslPass(mode, key, cipher, IvText, false));
+        }
+    }
+}
+
+// The initial tables, as a fresh component holds them and as a key set-up
+// without a key leaves them, give the portable level's bytes in every lane.
+TEST_P(BlowfishLevel, UnkeyedTablesGiveThePortableBytes) {
+    const Bytes data = RandomBytes(TCrypto::ChunkSize, 24);
+    auto unkeyed = [&data] {
+        TBlowFish fresh, reset;
+        reset.SetKey("seven77");
+        return std::pair(RunByteArray(fresh, data, true, true), RunByteArray(reset, data, false));
+    };
+    const auto here = unkeyed();
+    ForceCpuLevel(TCpuLevel::Portable);
+    EXPECT_EQ(here, unkeyed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BlowfishLevel, ::testing::ValuesIn(CpuLevels), LevelName);
 
 }  // namespace
 }  // namespace morvane::test

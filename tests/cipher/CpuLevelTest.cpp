@@ -1,9 +1,16 @@
-// The kernel level switch: forcing is held below the detected level, the
-// names round-trip, nullopt goes back to what the processor has, and
-// MORVANE_CPU_LEVEL takes a level's name or nothing. (The command line's
+// The kernel level switch: the detected level is what the kernel reports
+// the processor has, forcing is held below it, the names round-trip,
+// nullopt goes back to the detected level, and MORVANE_CPU_LEVEL takes a
+// level's name or nothing. (The command line's
 // refusal of the variable is tests/cli/cpu_level_test.sh.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "cipher/CpuLevel.h"
@@ -12,10 +19,8 @@
 namespace morvane::test {
 namespace {
 
-constexpr TCpuLevel Levels[] = {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512};
-
 TEST(CpuLevel, NamesRoundTrip) {
-    for (const TCpuLevel level : Levels) EXPECT_EQ(CpuLevelFromName(CpuLevelName(level)), level);
+    for (const TCpuLevel level : CpuLevels) EXPECT_EQ(CpuLevelFromName(CpuLevelName(level)), level);
     EXPECT_EQ(CpuLevelName(TCpuLevel::Avx2), "avx2");
     EXPECT_EQ(CpuLevelFromName("AVX2"), std::nullopt) << "names are lower case";
     EXPECT_EQ(CpuLevelFromName(""), std::nullopt);
@@ -24,7 +29,7 @@ TEST(CpuLevel, NamesRoundTrip) {
 
 TEST(CpuLevel, ForcingStaysAtOrBelowTheDetectedLevel) {
     const TCpuLevel detected = DetectedCpuLevel();
-    for (const TCpuLevel level : Levels) {
+    for (const TCpuLevel level : CpuLevels) {
         SCOPED_TRACE(std::string(CpuLevelName(level)));
         ASSERT_TRUE(ForceCpuLevel(TCpuLevel::Portable));
         if (level <= detected) {
@@ -39,10 +44,32 @@ TEST(CpuLevel, ForcingStaysAtOrBelowTheDetectedLevel) {
     EXPECT_EQ(CpuLevel(), detected);
 }
 
+// The detected level against the flags the kernel reports, which it clears
+// for what the operating system does not save: a level too high runs
+// instructions the processor lacks.
+TEST(CpuLevel, TheDetectedLevelIsTheHighestTheKernelReports) {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+    }
+    if (line.empty()) GTEST_SKIP() << "no /proc/cpuinfo flags to compare with";
+    std::istringstream words(line.substr(line.find(':') + 1));
+    const std::set<std::string> flags{std::istream_iterator<std::string>(words), {}};
+    auto has = [&flags](std::initializer_list<const char*> names) {
+        return std::all_of(names.begin(), names.end(), [&flags](const char* n) { return flags.contains(n); });
+    };
+    TCpuLevel expected = TCpuLevel::Portable;
+    if (has({"avx2", "bmi1", "bmi2"})) expected = TCpuLevel::Avx2;
+    if (has({"avx512f", "avx512bw", "avx512vl", "avx512dq"}))
+        expected = has({"avx512vbmi"}) ? TCpuLevel::Avx512Vbmi : TCpuLevel::Avx512;
+    EXPECT_EQ(CpuLevelName(DetectedCpuLevel()), CpuLevelName(expected)) << line;
+}
+
 TEST(CpuLevel, TheEnvironmentNamesALevelOrNothing) {
     EXPECT_EQ(RequestedCpuLevel(nullptr), std::nullopt) << "unset";
     EXPECT_EQ(RequestedCpuLevel(""), std::nullopt) << "empty";
-    for (const TCpuLevel level : Levels) EXPECT_EQ(RequestedCpuLevel(std::string(CpuLevelName(level)).c_str()), level);
+    for (const TCpuLevel level : CpuLevels)
+        EXPECT_EQ(RequestedCpuLevel(std::string(CpuLevelName(level)).c_str()), level);
 }
 
 TEST(CpuLevel, AnyOtherValueIsRefusedWithTheAcceptedNames) {
@@ -51,8 +78,9 @@ TEST(CpuLevel, AnyOtherValueIsRefusedWithTheAcceptedNames) {
             RequestedCpuLevel(value);
             ADD_FAILURE() << value << " was taken";
         } catch (const ECryptoError& e) {
-            EXPECT_EQ(e.Message(), "MORVANE_CPU_LEVEL is \"" + std::string(value) +
-                                       "\", which names no kernel level; it takes portable, avx2 or avx512");
+            EXPECT_EQ(e.Message(),
+                      "MORVANE_CPU_LEVEL is \"" + std::string(value) +
+                          "\", which names no kernel level; it takes portable, avx2, avx512 or avx512vbmi");
         }
     }
 }

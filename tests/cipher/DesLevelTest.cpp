@@ -6,11 +6,11 @@
 // processor lacks is skipped.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "ByteArray.h"
 #include "DesOracle.h"
+#include "Levels.h"
 #include "cipher/CpuLevel.h"
 #include "cipher/des/Des.h"
 #include "support/TempDir.h"
@@ -24,15 +24,8 @@ const Bytes Key(Password.begin(), Password.end());
 const std::string IvText = "seven8iv";
 const Bytes Iv(IvText.begin(), IvText.end());
 
-class DesLevel : public ::testing::TestWithParam<TCpuLevel> {
+class DesLevel : public LevelTest {
 protected:
-    void SetUp() override {
-        if (!ForceCpuLevel(GetParam()))
-            GTEST_SKIP() << "this processor runs " << CpuLevelName(DetectedCpuLevel()) << " at most, not "
-                         << CpuLevelName(GetParam());
-    }
-    void TearDown() override { ForceCpuLevel(std::nullopt); }
-
     // One pass over all of `data` in a single call.
     Bytes Whole(TCipherMode mode, bool encrypt, const Bytes& data) {
         des.SetKey(Password);
@@ -132,7 +125,7 @@ TEST_P(DesLevel, FilesOfUpToThreeChunks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DesLevel, ::testing::Values(TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512),
-                         [](const auto& info) { return std::string(CpuLevelName(info.param)); });
+                         LevelName);
 
 }  // namespace
 }  // namespace morvane::test

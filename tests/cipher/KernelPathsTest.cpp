@@ -19,13 +19,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "ByteArray.h"
 #include "Components.h"
+#include "Levels.h"
 #include "cipher/CpuLevel.h"
 #include "cipher/Registry.h"
 #include "cipher/idea/Idea.h"
@@ -137,20 +137,7 @@ Oracle OracleFor(const TCipherInfo& cipher) {
     return nullptr;
 }
 
-// Holds the kernels at one level for a test, and lets them go afterwards.
-class AtLevel {
-public:
-    // False (and nothing forced) where the processor lacks the level.
-    bool Force(TCpuLevel level) { return ForceCpuLevel(level); }
-    ~AtLevel() { ForceCpuLevel(std::nullopt); }
-};
-
-std::string Skipped(TCpuLevel level) {
-    return "this processor (or its operating system) lacks " + std::string(CpuLevelName(level)) +
-           "; detected: " + std::string(CpuLevelName(DetectedCpuLevel()));
-}
-
-constexpr TCpuLevel Levels[] = {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512};
+constexpr auto& Levels = CpuLevels;
 const char* const ModeNames[] = {"ECB", "CBC", "CFB"};
 
 class KernelPaths : public ::testing::TestWithParam<std::tuple<Component, TCpuLevel>> {
@@ -283,8 +270,7 @@ TEST_P(Rc5Rounds, EveryRoundCountOnEveryPath) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Rc5Rounds, ::testing::ValuesIn(Levels),
-                         [](const auto& info) { return std::string(CpuLevelName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Levels, Rc5Rounds, ::testing::ValuesIn(Levels), LevelName);
 
 // IDEA under keys whose subkeys are partly or wholly 0, the factor its
 // multiplication treats apart (the plain text has 0 words too), on every

@@ -88,7 +88,16 @@ TEST(ScheduleWipe, Blowfish) {
     std::uint32_t words[18 + 1024];
     std::copy(std::begin(k.P), std::end(k.P), words);
     std::copy(std::begin(k.S), std::end(k.S), words + 18);
-    ExpectWiped(KeyAndDestroy<TBlowFish>(), AsBytes(words, std::size(words)));
+    // The S-boxes are also kept a byte plane at a time: byte j (0: the most
+    // significant) of every entry of a box.
+    Bytes planes;
+    for (int box = 0; box < 4; ++box)
+        for (int j = 0; j < 4; ++j)
+            for (int x = 0; x < 256; ++x)
+                planes.push_back(static_cast<std::uint8_t>(k.S[256 * box + x] >> (24 - 8 * j)));
+    const Buffer b = KeyAndDestroy<TBlowFish>();
+    ExpectWiped(b, AsBytes(words, std::size(words)));
+    ExpectWiped(b, planes);
 }
 
 TEST(ScheduleWipe, Rc4) {

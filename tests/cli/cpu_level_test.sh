@@ -12,7 +12,7 @@ refused() {
   make_source 70000
   printf 'kept' > out
   MORVANE_CPU_LEVEL=$value run 1 encrypt -q -f --cipher "$@" --password-file pw src out || return 1
-  grep -qxF "morvane-cli: MORVANE_CPU_LEVEL is \"$value\", which names no kernel level; it takes portable, avx2 or avx512" err ||
+  grep -qxF "morvane-cli: MORVANE_CPU_LEVEL is \"$value\", which names no kernel level; it takes portable, avx2, avx512 or avx512vbmi" err ||
     { cat err; return 1; }
   [ "$(cat out)" = kept ]
 }
@@ -29,7 +29,7 @@ same_bytes() {
   make_source 70000
   run 0 encrypt -q --cipher "$1" --password-file pw8 src detected || return 1
   local value
-  for value in '' portable avx2 avx512; do
+  for value in '' portable avx2 avx512 avx512vbmi; do
     MORVANE_CPU_LEVEL=$value run 0 encrypt -q -f --cipher "$1" --password-file pw8 src out || return 1
     cmp -s out detected || { echo "  '$value' gives other bytes"; return 1; }
   done

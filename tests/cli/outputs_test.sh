@@ -143,4 +143,23 @@ modes() {
 }
 check "a 0600 source gives a 0600 output; a replaced output keeps its mode" modes
 
+# FUSE answers a plain fstat of a file just written through the mount from
+# the kernel's cache, whose times are not yet the file system's: reading
+# that file at once must not look like a change while it is read.
+read_at_once_on_fuse() {
+  mkdir real view
+  bindfs real view || return 1
+  head -c 3000000 /dev/urandom > view/src
+  local status=0
+  run 0 encrypt -q -c blowfish --password-file pw view/src view/src.bf &&
+    run 0 decrypt -q -c blowfish --password-file pw view/src.bf view/back && cmp -s view/src view/back || status=1
+  fusermount -u view 2>/dev/null || umount view
+  return $status
+}
+if is_root && command -v bindfs >/dev/null; then
+  check "a file just written on FUSE decrypts at once" read_at_once_on_fuse
+else
+  skip "a file just written on FUSE" "needs root and bindfs"
+fi
+
 finish

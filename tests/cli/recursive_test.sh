@@ -133,8 +133,7 @@ check "wipe -R: links passed by, hard links refused, emptied folders removed wit
 # keep both workers busy long enough to be stopped in the middle. FOLDER:
 # where the run works (a bindfs mount has no unnamed files, so a named
 # temporary is in flight there); SEEN: the same folder, where the results
-# are looked at (the folder under the mount: FUSE's cached times would make
-# a decryption right after the run say its source changed while read).
+# are looked at (the folder under the mount).
 interrupted() {
   local folder=$1 seen=${2:-$1} files=20
   mkdir -p "$folder"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,22 +16,33 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include "app/OpenFiles.h"
 #include "app/Startup.h"
 #include "platform/forms/Services.h"
+#include "platform/forms/Text.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Hardening.h"
 #include "platform/rtl/PendingTemporaries.h"
 
 namespace {
 
 const char* const Help =
-    "Usage: morvane [--help | --version]\n"
+    "Usage: morvane [--encrypt | --wipe] [FILE...]\n"
+    "       morvane --help | --version\n"
     "\n"
     "Opens the Morvane launcher window, from which the XOR, DES, IDEA, Blowfish,\n"
     "RC4, RC5 and File Wiper windows encrypt, decrypt and destroy files.\n"
     "It needs a desktop session (DISPLAY or WAYLAND_DISPLAY); morvane-cli does\n"
     "the same work from the command line.\n"
     "\n"
+    "A FILE ending in .xor, .des, .idea, .bf, .rc4 or .rc5 opens that cipher's\n"
+    "window with FILE as the source and the output named without the extension.\n"
+    "Any other FILE becomes the source of every cipher window, for encrypting.\n"
+    "\n"
+    "      --encrypt  take every FILE for encrypting, whatever its extension\n"
+    "      --wipe     put FILE into the File Wiper window\n"
     "  -h, --help     print this help and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"
@@ -61,7 +73,7 @@ bool HasDisplay() {
 }
 
 void NoDisplay(const char* why) {
-    std::fprintf(stderr, "morvane: cannot open a display (%s); start it from a desktop session.\n", why);
+    std::fprintf(stderr, "morvane: cannot open a display (%s); start it from a desktop session\n", why);
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -135,9 +147,25 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.morvane.Morvane")));
     QuitOnSignals();
 
+    // What Qt has left of the arguments: the files to open.
+    morvane::TFileArguments files;
+    try {
+        std::vector<std::string> arguments;
+        for (const QString& a : QCoreApplication::arguments().mid(1)) arguments.push_back(morvane::PathBytes(a));
+        files = morvane::ParseFileArguments(arguments);
+    } catch (const morvane::Exception& e) {
+        std::fprintf(stderr, "morvane: %s (see morvane --help)\n", e.Message().c_str());
+        return 2;
+    }
+
     morvane::TQtServices services;
     morvane::TApplication app(services);
     morvane::TMorvane morvane;
     morvane::CreateWindows(app, morvane);
+    // Once the launcher shows, so that the windows of the files come above it.
+    QTimer::singleShot(0, [&morvane, &files] {
+        for (const auto& file : morvane::OpenFiles(morvane.Windows, files))
+            std::fprintf(stderr, "morvane: %s: not opened: its window has another file already\n", file.c_str());
+    });
     return app.Run();
 }

@@ -46,19 +46,6 @@ public:
 // OUTPUT is a file that --force alone replaces.
 Exception OutputExists(const Options& o) { return Exception(o.output + " exists; use --force to replace it"); }
 
-// Refusals that need no password: a directory, and an existing OUTPUT file
-// without --force. The same file as SOURCE is left to the components, which
-// refuse it in their own words. Nothing is touched.
-void CheckFiles(const Options& o) {
-    if (o.source != StandardStream && o.output != StandardStream && SameFile(o.source, o.output)) return;
-    struct stat st {};
-    if (o.source != StandardStream && ::stat(o.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        throw EFileRefused(o.source, "is a directory");
-    if (o.output == StandardStream || ::stat(o.output.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) throw EFileRefused(o.output, "is a directory; name a file as OUTPUT");
-    if (S_ISREG(st.st_mode) && !o.force) throw OutputExists(o);
-}
-
 // Standard output as the forward pass's output: whole writes, no temporary
 // file (a pipe or a redirection takes the bytes as they come).
 void WriteToStandardOutput(const std::uint8_t* data, std::size_t count) {
@@ -76,13 +63,32 @@ void AnnounceIVector(const std::string& iv) {
 
 }  // namespace
 
-void RunEncryptDecrypt(const Options& o) {
-    const bool encrypt = o.command == Command::Encrypt;
-    const bool toStandardOutput = o.output == StandardStream;
-    CheckStreams(o);
-    CheckFiles(o);
-    NoteIVector(o);
+// Refusals that need no password: a directory, OUTPUT in a folder that is
+// not there, and an existing OUTPUT file without --force. The same file as
+// SOURCE is left to the components, which refuse it in their own words.
+// Nothing is touched.
+void CheckFiles(const Options& o) {
+    if (o.source != StandardStream && o.output != StandardStream && SameFile(o.source, o.output)) return;
+    struct stat st {};
+    if (o.source != StandardStream && ::stat(o.source.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw EFileRefused(o.source, "is a directory");
+    if (o.output == StandardStream) return;
+    const std::size_t slash = o.output.rfind('/');
+    if (slash != std::string::npos && slash != 0) {
+        const std::string folder = o.output.substr(0, slash);
+        if (::stat(folder.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                throw EFileRefused(o.output, "no folder " + folder + " to write it in");
+        } else if (!S_ISDIR(st.st_mode)) {
+            throw EFileRefused(o.output, folder + " is not a folder");
+        }
+    }
+    if (::stat(o.output.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) throw EFileRefused(o.output, "is a directory; name a file as OUTPUT");
+    if (S_ISREG(st.st_mode) && !o.force) throw OutputExists(o);
+}
 
+TJobSettings JobSettings(const Options& o) {
     TJobSettings settings;
     settings.Mode = o.mode;
     if (settings.Mode != ECBMode) settings.IVector = o.iv ? Utf8ToCp1252(*o.iv) : RandomIVector();
@@ -93,25 +99,40 @@ void RunEncryptDecrypt(const Options& o) {
     settings.ReplaceOutput = o.force;
     settings.Key = ReadPassword(o);
     if (settings.Mode != ECBMode && !o.iv) AnnounceIVector(settings.IVector);
+    return settings;
+}
 
-    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
-    const TCipherInfo& cipher = o.autoCipher ? ChooseCandidate(o, source, settings) : *o.cipher;
-
+std::optional<TVerdict> RunJob(const Options& o, const TCipherInfo& cipher, const TJobSettings& settings,
+                               const TJobProgress& progress) {
+    const bool toStandardOutput = o.output == StandardStream;
     TDirectWiper wiper;
-    TProgressLine progress(!o.quiet);
-    TFileJob job(cipher, encrypt, source, toStandardOutput ? std::string() : o.output, settings);
+    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
+    TFileJob job(cipher, o.command == Command::Encrypt, source, toStandardOutput ? std::string() : o.output, settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
     job.SourceHandle = SourceDescriptor(o);
     job.WipeSource = o.wipe;
     job.Wiper = &wiper;
-    job.OnProgress = [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); };
+    job.OnProgress = progress;
     try {
         job.Run();
     } catch (const EOutputExistsError&) {
         throw OutputExists(o);  // it appeared while the output was written
     }
+    return job.Verdict();
+}
+
+void RunEncryptDecrypt(const Options& o) {
+    CheckStreams(o);
+    CheckFiles(o);
+    NoteIVector(o);
+    TJobSettings settings = JobSettings(o);  // -c auto puts in what it finds
+    const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
+    const TCipherInfo& cipher = o.autoCipher ? ChooseCandidate(o, source, settings) : *o.cipher;
+    TProgressLine progress(!o.quiet);
+    const auto verdict = RunJob(o, cipher, settings,
+                                [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
     progress.Clear();
-    if (job.Verdict() && !o.quiet) NoteVerdict(*job.Verdict(), o.output);
+    if (verdict && !o.quiet) NoteVerdict(*verdict, o.output);
 }
 
 bool RunWipe(const Options& o) {

@@ -10,7 +10,16 @@ namespace morvane::cli {
 namespace {
 
 // Long options without a short form.
-enum : int { OptIv = 256, OptPasswordFile, OptPasswordFd, OptWipe, OptThreads, OptJson, OptAllRounds };
+enum : int {
+    OptIv = 256,
+    OptPasswordFile,
+    OptPasswordFd,
+    OptWipe,
+    OptThreads,
+    OptJson,
+    OptAllRounds,
+    OptRemoveFolders
+};
 
 // clang-format off
 const option LongOptions[] = {
@@ -25,6 +34,8 @@ const option LongOptions[] = {
     {"wipe",          no_argument,       nullptr, OptWipe},
     {"threads",       required_argument, nullptr, OptThreads},
     {"quiet",         no_argument,       nullptr, 'q'},
+    {"recursive",     no_argument,       nullptr, 'R'},
+    {"remove-folders", no_argument,      nullptr, OptRemoveFolders},
     {"json",          no_argument,       nullptr, OptJson},
     {"all-rounds",    no_argument,       nullptr, OptAllRounds},
     {"help",          no_argument,       nullptr, 'h'},
@@ -34,7 +45,7 @@ const option LongOptions[] = {
 // clang-format on
 
 // The leading ':' makes a missing value come back as ':', for our own message.
-constexpr const char* ShortOptions = ":c:m:r:l:fqhV";
+constexpr const char* ShortOptions = ":c:m:r:l:fqRhV";
 
 // The values of --mode and --level, as typed.
 // clang-format off
@@ -83,6 +94,35 @@ std::string Spelling(int c, int longIndex) {
     return std::string("-") + static_cast<char>(c);
 }
 
+// With -R every operand is a source, a file or a folder; each output takes
+// its default name, so neither standard stream has a place.
+void CheckRecursive(Options& o, const std::vector<std::string>& operands) {
+    if (operands.empty()) throw EUsageError("-R needs at least one file or folder");
+    if (o.autoCipher) throw EUsageError("-c auto judges one file; -R needs the cipher's name");
+    for (const auto& name : operands)
+        if (name == StandardStream) throw EUsageError("-R takes files and folders, not standard input");
+    o.files = operands;
+}
+
+// "-r docs" is what a user of other tools types for a folder.
+void ParseRounds(Options& o, const std::string& value, const std::string& spelling) {
+    try {
+        o.rounds = ParseNumber(value, spelling, 0, 255);
+    } catch (const EUsageError& e) {
+        const bool number = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+        if (spelling != "-r" || number) throw;
+        throw EUsageError(e.Message() + "; did you mean -R (--recursive)?");
+    }
+}
+
+void CheckWipe(Options& o, const std::vector<std::string>& operands) {
+    if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
+    if (o.cipher || o.mode != ECBMode || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
+        o.wipe || o.threads)
+        throw EUsageError("wipe takes no option but --quiet, -R and --remove-folders");
+    o.files = operands;
+}
+
 // The cipher whose extension ends `source`'s name, or null.
 const TCipherInfo* CipherOfExtension(const std::string& source) {
     const std::string name = source.substr(source.rfind('/') == std::string::npos ? 0 : source.rfind('/') + 1);
@@ -116,7 +156,7 @@ void CheckCipherChoice(Options& o, const std::vector<std::string>& operands) {
     if (o.json) throw EUsageError("--json applies to identify");
     if (o.allRounds && !o.autoCipher) throw EUsageError("--all-rounds applies to identify and -c auto");
     if (o.autoCipher) return CheckAuto(o, operands);
-    if (o.cipher == nullptr && o.command == Command::Decrypt && !operands.empty())
+    if (o.cipher == nullptr && o.command == Command::Decrypt && !operands.empty() && !o.recursive)
         o.cipher = CipherOfExtension(operands[0]);
 }
 
@@ -129,15 +169,11 @@ void CheckStandardStreams(const Options& o) {
 
 void Check(Options& o, const std::vector<std::string>& operands) {
     CheckCipherChoice(o, operands);
-    if (o.command == Command::Wipe) {
-        if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
-        if (o.cipher || o.mode != ECBMode || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
-            o.wipe || o.threads)
-            throw EUsageError("wipe takes no option but --quiet");
-        o.files = operands;
-        return;
-    }
-    if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
+    if (o.removeFolders && !(o.command == Command::Wipe && o.recursive))
+        throw EUsageError("--remove-folders goes with wipe -R only");
+    if (o.command == Command::Wipe) return CheckWipe(o, operands);
+    if (o.recursive) CheckRecursive(o, operands);
+    else if (operands.empty() || operands.size() > 2) throw EUsageError("encrypt and decrypt take SOURCE and OUTPUT");
     if (o.cipher == nullptr && !o.autoCipher) throw EUsageError("--cipher is required");
     const bool block = o.autoCipher || o.cipher->Kind == TCipherKind::Block;
     if (!block && (o.mode != ECBMode || o.iv)) throw EUsageError("--mode and --iv apply to the block ciphers only");
@@ -150,6 +186,7 @@ void Check(Options& o, const std::vector<std::string>& operands) {
             throw EUsageError(std::string("decrypt in ") + ModeName(o.mode) + " mode needs --iv");
         if (o.quiet) throw EUsageError("--quiet would hide the random IV: give --iv");
     }
+    if (o.recursive) return;
     o.source = operands[0];
     if (o.wipe && o.source == StandardStream) throw EUsageError("--wipe needs a SOURCE file, not standard input");
     o.output = operands.size() == 2 ? operands[1] : DefaultOutput(o);
@@ -216,7 +253,7 @@ Options ParseOptions(int argc, char** argv) {
                 o.modeGiven = true;
                 break;
             case OptIv: o.iv = value; break;
-            case 'r': o.rounds = ParseNumber(value, Spelling(c, longIndex), 0, 255); break;
+            case 'r': ParseRounds(o, value, Spelling(c, longIndex)); break;
             case 'l': o.level = ParseLevel(value); break;
             case OptPasswordFile: o.passwordFile = value; break;
             case OptPasswordFd: o.passwordFd = ParseNumber(value, Spelling(c, longIndex), 0, 1 << 20); break;
@@ -226,6 +263,8 @@ Options ParseOptions(int argc, char** argv) {
                 o.threads = static_cast<unsigned>(ParseNumber(value, Spelling(c, longIndex), 1, 1024));
                 break;
             case 'q': o.quiet = true; break;
+            case 'R': o.recursive = true; break;
+            case OptRemoveFolders: o.removeFolders = true; break;
             case OptJson: o.json = true; break;
             case OptAllRounds: o.allRounds = true; break;
             case 'h': o.command = Command::Help; return o;

@@ -52,11 +52,13 @@ struct Options {
     bool force = false;
     bool wipe = false;
     bool quiet = false;
+    bool recursive = false;          // -R: every operand a file or a folder to walk
+    bool removeFolders = false;      // wipe -R: remove the folders it emptied
     bool json = false;               // identify
     bool allRounds = false;          // identify and -c auto: RC5 rounds 0 to 255
     std::string source;              // encrypt and decrypt
     std::string output;              // named or derived from SOURCE
-    std::vector<std::string> files;  // wipe; identify: its one FILE
+    std::vector<std::string> files;  // wipe; identify: its one FILE; encrypt and decrypt with -R
 };
 
 // Raises EUsageError for anything it cannot accept.

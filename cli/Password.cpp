@@ -182,7 +182,7 @@ std::string ReadPassword(const Options& o) {
             WipeString(again);
             if (!same) {
                 WipeString(key);
-                throw Exception("Passwords did not match.");
+                throw Exception("the passwords did not match");
             }
         }
         return key;

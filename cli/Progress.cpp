@@ -30,13 +30,22 @@ std::string MinutesSeconds(double seconds) {
 
 TProgressLine::TProgressLine(bool wanted) : shown_(wanted && ::isatty(STDERR_FILENO) == 1) {}
 
-void TProgressLine::Update(std::uint64_t done, std::uint64_t total) {
-    if (!shown_) return;
+bool TProgressLine::Due() {
+    if (!shown_) return false;
     const auto now = Clock::now();
-    if (drawn_ && now - last_ < Refresh) return;
+    if (drawn_ && now - last_ < Refresh) return false;
     last_ = now;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;  // bytes a second
+    return true;
+}
+
+double TProgressLine::Rate(std::uint64_t done) const {
+    const double seconds = std::chrono::duration<double>(last_ - start_).count();
+    return seconds > 0 ? static_cast<double>(done) / seconds : 0;
+}
+
+void TProgressLine::Update(std::uint64_t done, std::uint64_t total) {
+    if (!Due()) return;
+    const double rate = Rate(done);
     char text[96];
     if (total != 0) {
         const double left = rate > 0 ? static_cast<double>(total - std::min(done, total)) / rate : 0;
@@ -48,6 +57,18 @@ void TProgressLine::Update(std::uint64_t done, std::uint64_t total) {
     // Noted before it shows: a signal that comes as soon as the line is on
     // the terminal must find it to clear.
     NoteProgressLine(true);
+    Put(std::string(text) + "\033[K");
+    drawn_ = true;
+}
+
+void TProgressLine::UpdateRun(std::size_t filesDone, std::size_t files, std::uint64_t done, std::uint64_t total) {
+    if (!Due()) return;
+    const double rate = Rate(done);
+    const double left = rate > 0 ? static_cast<double>(total - std::min(done, total)) / rate : 0;
+    const unsigned percent = total != 0 ? static_cast<unsigned>(std::min(done, total) * 100 / total) : 100;
+    char text[128];
+    std::snprintf(text, sizeof text, "\r%zu/%zu files  %3u%%  %8.1f MB/s  %s left", filesDone, files, percent,
+                  rate / 1e6, MinutesSeconds(left).c_str());
     Put(std::string(text) + "\033[K");
     drawn_ = true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 namespace morvane::cli {
@@ -17,9 +18,13 @@ public:
 
     // `total` 0: the size is not known (a pipe); the line then shows bytes.
     void Update(std::uint64_t done, std::uint64_t total);
+    // Over a run of many files: files and bytes done of all.
+    void UpdateRun(std::size_t filesDone, std::size_t files, std::uint64_t done, std::uint64_t total);
     void Clear();
 
 private:
+    bool Due();
+    double Rate(std::uint64_t done) const;  // bytes a second since the start
     using Clock = std::chrono::steady_clock;
     bool shown_;
     bool drawn_ = false;

@@ -19,7 +19,20 @@ std::atomic<bool> progressDrawn{false};
 std::atomic<int> promptStop{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-void OnSignal(int signal) {
+// While a run over many files goes on, its first stop signal is kept here
+// for the run to end in order; a second one ends the process at once.
+std::atomic<bool> stopsDeferred{false};
+std::atomic<int> stopSignal{0};
+
+bool Defer(int signal) {
+    if (!stopsDeferred.load() || (signal != SIGINT && signal != SIGTERM && signal != SIGHUP)) return false;
+    int none = 0;
+    return stopSignal.compare_exchange_strong(none, signal);
+}
+
+// The terminal's echo back and the progress line cleared, before a signal
+// ends the process.
+void RestoreTerminal() {
     const int fd = terminalFd.load();
     if (fd >= 0) {
         ::tcsetattr(fd, TCSANOW, &savedTerminal);
@@ -28,6 +41,12 @@ void OnSignal(int signal) {
     if (progressDrawn.load()) {
         [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, "\r\033[K", 4);
     }
+}
+
+// The signal raised again here is delivered when the handler returns.
+void OnSignal(int signal) {
+    if (Defer(signal)) return;
+    RestoreTerminal();
     RemoveTemporariesAndReraise(signal);
 }
 
@@ -48,6 +67,17 @@ bool Catch(int signal, void (*handler)(int), int flags, struct sigaction* saved)
 }
 
 }  // namespace
+
+// Outside a handler the signal raised again is delivered at once.
+void EndBySignal(int signal) {
+    RestoreTerminal();
+    RemoveTemporariesAndReraise(signal);
+    ::_exit(128 + signal);  // only where the default action did not end the process
+}
+
+void DeferStopSignals() { stopsDeferred.store(true); }
+
+int StopSignal() { return stopSignal.load(); }
 
 void InstallSignalHandlers() {
     for (int s : EndingSignals()) Catch(s, OnSignal, 0, nullptr);

@@ -14,6 +14,16 @@ namespace morvane::cli {
 // For every signal whose default action ends the process.
 void InstallSignalHandlers();
 
+// Ends the process by `signal`, outside a signal handler, as the handler
+// would have: the terminal restored, the pending temporaries removed.
+[[noreturn]] void EndBySignal(int signal);
+
+// From now on the first SIGINT, SIGTERM or SIGHUP only asks the run to
+// stop (StopSignal() then gives it, else 0); the run ends itself through
+// EndBySignal. A second one ends the process at once.
+void DeferStopSignals();
+int StopSignal();
+
 // The password prompt's terminal while its echo is off, and its settings
 // to restore.
 void RememberTerminal(int fd, const termios& saved);

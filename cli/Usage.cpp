@@ -10,8 +10,10 @@ constexpr const char* Usage = R"(Usage:
   morvane-cli encrypt|decrypt -c NAME [-m ecb|cbc|cfb] [--iv TEXT] [-r N] [-l LEVEL]
               [--password-file FILE | --password-fd N] [-f] [-q] [--wipe] [--threads N]
               SOURCE [OUTPUT]
+  morvane-cli encrypt|decrypt -R -c NAME [options] FILE-OR-FOLDER...
   morvane-cli identify [--password-file FILE | --password-fd N] [--json] [--all-rounds] FILE
   morvane-cli wipe [-q] FILE...
+  morvane-cli wipe -R [-q] [--remove-folders] FILE-OR-FOLDER...
   morvane-cli -h | --help
   morvane-cli -V | --version
 )";
@@ -27,6 +29,11 @@ output (encrypted data is never written to a terminal). Without OUTPUT,
 encrypt writes SOURCE plus the cipher's extension and decrypt removes it. An
 existing OUTPUT file, or one that appears during the run, is replaced only
 with --force.
+
+With -R every operand is a file or a folder, walked without following links;
+each regular file goes to its default OUTPUT, several at once, with a line
+for each and a summary on standard error. A file that already ends in the
+extension (encrypt), does not (decrypt), or whose OUTPUT exists, is skipped.
 
 Every decryption judges its output: a note says what it looks like ("looks
 like: POSIX tar archive"), or that it looks like random data, as a wrong
@@ -53,12 +60,21 @@ Options:
                             is never an argument
   -f, --force               replace an existing OUTPUT file, or write over a
                             block device
-  -q, --quiet               no notes and no progress line
+  -q, --quiet               no notes and no progress line; with -R only the
+                            files that failed or were skipped for an OUTPUT
+  -R, --recursive           every operand is a file or a folder to walk
+      --remove-folders      wipe -R: also remove the folders it emptied
+      --json                identify: the candidates as JSON
+      --all-rounds          identify and -c auto: every RC5 round count, 0
+                            to 255
       --wipe                after success, once OUTPUT reads back to SOURCE,
                             destroy SOURCE with the wiper
       --threads N           threads of a pass, this one included, for ECB,
-                            the CBC/CFB decryptions and the XOR cipher
+                            the CBC/CFB decryptions and the XOR cipher; with
+                            -R for the files done at once
                             (default: every core this process may use)
+  -h, --help                print this help and exit
+  -V, --version             print the version and exit
   --                        ends the options
 
   identify FILE             try every cipher, mode, common RC5 rounds
@@ -67,19 +83,23 @@ Options:
                             ones that give a plausible output, best first
                             (--json: as JSON)
   wipe FILE...              destroy each FILE: overwrite, verify, rename,
-                            remove; see raze --help for what that cannot reach
+                            remove; what that cannot reach:
+                            )" MORVANE_INSTALLED_RAZE R"( --help
 )";
 
 constexpr const char* Footer = R"(
 Exit status:
   0      done
-  1      the operation failed; an existing OUTPUT is as it was
+  1      the operation failed; an existing OUTPUT is as it was. With -R: a
+         file failed, or was skipped because its OUTPUT exists
   2      the command line was not understood
   128+N  ended by signal N (the signal ends it, as the shell shows); nothing
-         is left behind
+         is left behind. With -R the files done stay done, and the summary
+         names the first not started
 
-Example:
+Examples:
   morvane-cli encrypt -c blowfish -m cbc plan.txt plan.bf
+  morvane-cli encrypt -R -c blowfish --wipe documents
 )";
 
 // One line per cipher: its name, its extension and its password rule.

@@ -7,7 +7,7 @@ namespace morvane::cli {
 
 std::string OutputName(const std::string& output) { return output == StandardStream ? "standard output" : output; }
 
-void NoteVerdict(const TVerdict& v, const std::string& output) {
+std::string VerdictNote(const TVerdict& v, const std::string& output) {
     const std::string name = OutputName(output);
     std::string note;
     if (v.Reason == TVerdictReason::FirstBlock)
@@ -17,7 +17,11 @@ void NoteVerdict(const TVerdict& v, const std::string& output) {
     else if (v.Kind == TVerdictKind::Random) note = name + " looks like random data: was the password right?";
     else if (v.Kind == TVerdictKind::CannotTell) note = "cannot tell whether " + name + " is right: " + Explain(v);
     else if (!v.LooksLike.empty()) note = name + " looks like: " + v.LooksLike;
-    if (!note.empty()) Note(note);
+    return note;
+}
+
+void NoteVerdict(const TVerdict& v, const std::string& output) {
+    if (const std::string note = VerdictNote(v, output); !note.empty()) Note(note);
 }
 
 std::string WipeRefusal(const EVerdictError& e, const std::string& output) {

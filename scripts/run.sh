@@ -6,7 +6,7 @@ scripts/setup.sh
 scripts/build.sh
 if [ -x build/app/morvane ]; then
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "morvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset); start it from a desktop session." >&2
+    echo "morvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset); start it from a desktop session" >&2
     exit 1
   fi
   exec build/app/morvane "$@"

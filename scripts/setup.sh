@@ -16,13 +16,14 @@ packages=(
   e2fsprogs util-linux coreutils bindfs python3
   tar gzip xz-utils zstd sqlite3 groff-base
   desktop-file-utils appstream man-db bash-completion
+  xvfb xauth x11-utils xdg-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev
   clang-format clang-tidy shellcheck
 )
 for option in "$@"; do
   case $option in
     --package) packages+=(dpkg-dev file lintian debootstrap librsvg2-bin) ;;
-    --bench) packages+=(hyperfine time python3-matplotlib) ;;
+    --bench) packages+=(ccrypt hyperfine time python3-matplotlib) ;;
     *) echo "setup.sh: unknown option $option (--package, --bench)" >&2; exit 2 ;;
   esac
 done

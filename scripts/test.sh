@@ -3,7 +3,7 @@
 # format, clang-tidy, shellcheck) and every test: the release build's
 # suite, the core and its tests under the address and undefined-behaviour
 # sanitizers, the threaded file passes under the thread sanitizer, and each
-# fuzz target for 30 seconds.
+# fuzz target for 30 seconds, then the Debian packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -26,3 +26,15 @@ ctest --preset tsan -j "$jobs" --timeout 900 -L threads
 
 echo "== fuzzing"
 scripts/fuzz.sh 30
+
+# About 2.5 minutes on 2 cores: the build, a second one to compare, and a
+# fresh Debian 12 from the mirror to install and purge the packages in.
+echo "== the Debian packages: reproducible, installed and purged in a fresh Debian 12"
+if [ "$(id -u)" -eq 0 ]; then
+  log=$(mktemp)
+  scripts/package.sh >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
+  rm -f "$log"
+  scripts/check-package.sh dist/morvane-cli_*.deb dist/morvane_*.deb
+else
+  echo "SKIPPED: scripts/check-package.sh needs root (debootstrap and chroot)"
+fi

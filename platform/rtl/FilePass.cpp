@@ -25,6 +25,7 @@ TFilePipeline::TResult Around(const TFilePass& pass, Body body) {
     else source.ResetSource(pass.Source, pass.ReadOnlySource);
     std::optional<TSafeOutput> output;
     if (!pass.OutputSink) output.emplace(pass.Output, pass.ReplaceOutput);
+    if (output && source.IsRegular()) output->KeepModeOf(source.Handle());
     const std::uint64_t total = source.FileSize();
 
     const TByteSink write = [&pass, &output](const std::uint8_t* bytes, std::size_t count) {

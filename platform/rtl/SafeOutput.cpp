@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FullIo.h"
@@ -20,6 +23,21 @@ namespace {
 
 // Mode of every temporary file until it is complete.
 constexpr mode_t PrivateMode = 0600;
+
+std::atomic<bool> flushesDeferred{false};
+
+// The sweep of stale temporaries is a courtesy of the process, once for each
+// folder it writes in: for each output, a run over 10,000 files of one
+// folder read that folder 10,000 times (8 s instead of 0.5 s).
+void SweepOnce(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        const std::lock_guard lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    RemoveStaleTemporaries(folder);
+}
 
 // The process's umask, read without changing it (umask() would, for a
 // moment, for every thread); the two calls only where /proc is missing.
@@ -48,6 +66,8 @@ void CheckSharedFolder(const std::string& target, const struct stat& file, const
 
 }  // namespace
 
+void DeferOutputFlushes(bool deferred) { flushesDeferred.store(deferred); }
+
 TSafeOutput::TSafeOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
     // Find what a write through the path reaches: a regular file to replace,
     // a new name, or something else to write directly.
@@ -73,8 +93,11 @@ TSafeOutput::TSafeOutput(std::string path, bool replace) : path_(std::move(path)
         if (fd_ < 0) RaiseIoError(errno, path_);
         return;
     }
-    if (!replaces_) mode_ = 0666 & ~CurrentUmask();
-    RemoveStaleTemporaries(FolderOf(target_));
+    if (!replaces_) {
+        umask_ = CurrentUmask();
+        mode_ = 0666 & ~umask_;
+    }
+    SweepOnce(FolderOf(target_));
 
     fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, PrivateMode);
     if (fd_ >= 0) {
@@ -132,11 +155,18 @@ void TSafeOutput::Write(const void* buffer, std::size_t count) {
     // Only a hint: what it does not do, Commit's fsync does. Once per 8 MiB:
     // each call costs some 100 us on the one thread that writes, and 1 MiB
     // writes each followed by one took 70 ms for 256 MiB against 59 ms.
-    if (!direct_ && written_ - startedTo_ >= WritebackStep) {
+    // Deferred flushes leave the disk to the one flush at the end.
+    if (!direct_ && !flushesDeferred.load() && written_ - startedTo_ >= WritebackStep) {
         ::sync_file_range(fd_, static_cast<off_t>(startedTo_), static_cast<off_t>(written_ - startedTo_),
                           SYNC_FILE_RANGE_WRITE);
         startedTo_ = written_;
     }
+}
+
+void TSafeOutput::KeepModeOf(int source) {
+    struct stat st {};
+    if (replaces_ || direct_ || ::fstat(source, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    mode_ = st.st_mode & 0777 & ~umask_;
 }
 
 // Only a privileged process may give a file away, so the owner is best
@@ -207,7 +237,8 @@ void TSafeOutput::Commit() {
     // The data must be on disk before the name is. An empty file has none:
     // the folder's flush below makes the file and its name durable at once,
     // one journal commit in place of two (on ext4, 1 to 10 ms each).
-    if (written_ != 0 && ::fsync(fd_) != 0) RaiseIoError(errno, path_);
+    const bool flush = !flushesDeferred.load();
+    if (flush && written_ != 0 && ::fsync(fd_) != 0) RaiseIoError(errno, path_);
     if (unnamed_ && !replace_) {
         // Linked in under its final name at once, which fails if it is taken.
         const int err = LinkUnnamedAs(target_);
@@ -237,6 +268,7 @@ void TSafeOutput::Commit() {
     lock_ = -1;
 
     // The new name is durable only once the folder is on disk too.
+    if (!flush) return;
     const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);

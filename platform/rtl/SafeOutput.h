@@ -9,7 +9,8 @@
 // files a named temporary file (".NAME.xxxxxx.morvane-part", see
 // TemporaryNames) stands in; it is entered among the pending temporaries,
 // which a signal handler removes, and locked, so that the sweep of a later
-// run can tell it from one a killed run left behind.
+// run can tell it from one a killed run left behind. That sweep comes with
+// the first output of a process in each folder.
 //
 // Until Commit an existing output is untouched, and a TSafeOutput destroyed
 // without Commit leaves nothing. The file is mode 0600 while it is written
@@ -33,6 +34,13 @@
 
 namespace morvane {
 
+// With deferred flushes, Commit gives the output its name without waiting
+// for it to reach the disk; the caller flushes every file system it wrote
+// to at once (syncfs) before it reports the work as done. A run over many
+// small files is thus not one disk flush per file, and a crash before the
+// flush loses only outputs whose sources are still there.
+void DeferOutputFlushes(bool deferred);
+
 class TSafeOutput {
 public:
     // With `replace` false the output must be a new file: a file of that
@@ -47,6 +55,11 @@ public:
     void Write(const void* buffer, std::size_t count);
     // Makes the output final.
     void Commit();
+    // A new output is made as cp makes a copy: with the permission bits of
+    // the regular file open at `source`, less the umask, in place of 0666
+    // less the umask (a 0600 source gives a 0600 output). A file that is
+    // replaced keeps its own mode.
+    void KeepModeOf(int source);
 
     const std::string& Path() const { return path_; }
 
@@ -69,6 +82,7 @@ private:
     bool unnamed_ = false;
     bool replaces_ = false;  // the target exists: its mode and owner carry over
     mode_t mode_ = 0;
+    mode_t umask_ = 0;  // of a new output
     uid_t owner_ = 0;
     gid_t group_ = 0;
     bool committed_ = false;

@@ -14,6 +14,43 @@
 
 namespace morvane {
 
+namespace {
+
+// What the change check compares, asked of the file system itself: a FUSE
+// mount answers a plain fstat from the kernel's cache, whose times for a
+// file just written through it are not yet the file system's, and a file
+// read right after it was written looked changed.
+struct TFileState {
+    bool Known = false;
+    bool Regular = false;
+    std::uint64_t Size = 0;
+    timespec Modified{}, Changed{};
+};
+
+TFileState StateOf(int fd) {
+    TFileState s;
+    struct statx x {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME, &x) ==
+        0) {
+        s.Known = true;
+        s.Regular = S_ISREG(x.stx_mode);
+        s.Size = x.stx_size;
+        s.Modified = {x.stx_mtime.tv_sec, static_cast<long>(x.stx_mtime.tv_nsec)};
+        s.Changed = {x.stx_ctime.tv_sec, static_cast<long>(x.stx_ctime.tv_nsec)};
+        return s;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return s;
+    s.Known = true;
+    s.Regular = S_ISREG(st.st_mode);
+    s.Size = static_cast<std::uint64_t>(st.st_size);
+    s.Modified = st.st_mtim;
+    s.Changed = st.st_ctim;
+    return s;
+}
+
+}  // namespace
+
 TUntypedFile::~TUntypedFile() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -30,11 +67,11 @@ void TUntypedFile::Open(const std::string& path, int flags) { Open(path, flags, 
 void TUntypedFile::Take(int fd, const std::string& path) {
     fd_ = fd;
     path_ = path;
-    struct stat st {};
-    regular_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    sizeAtOpen_ = regular_ ? static_cast<std::uint64_t>(st.st_size) : 0;
-    modified_ = st.st_mtim;
-    changed_ = st.st_ctim;
+    const TFileState st = StateOf(fd);
+    regular_ = st.Known && st.Regular;
+    sizeAtOpen_ = regular_ ? st.Size : 0;
+    modified_ = st.Modified;
+    changed_ = st.Changed;
     trueSize_ = regular_ && ReadsAgreeWithSize();
 }
 
@@ -113,13 +150,13 @@ int TUntypedFile::TrySource(const std::string& path, bool regularReadOnly) {
 
 void TUntypedFile::CheckReadWhole(std::uint64_t read) const {
     if (!regular_) return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) RaiseIoError(errno, path_);
+    const TFileState st = StateOf(fd_);
+    if (!st.Known) RaiseIoError(errno, path_);
     const auto same = [](const timespec& a, const timespec& b) {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     };
-    if ((trueSize_ && read != sizeAtOpen_) || static_cast<std::uint64_t>(st.st_size) != sizeAtOpen_ ||
-        !same(st.st_mtim, modified_) || !same(st.st_ctim, changed_))
+    if ((trueSize_ && read != sizeAtOpen_) || st.Size != sizeAtOpen_ || !same(st.Modified, modified_) ||
+        !same(st.Changed, changed_))
         throw ESourceChangedError(path_);
 }
 

@@ -75,6 +75,9 @@ roundtrip() {  # CIPHER SIZE [OPTIONS...]
   [ $((n - size)) -lt 8 ]
 }
 
+# expect_line TEXT: ./err holds TEXT as a whole line
+expect_line() { grep -qxF -- "$1" err || { echo "  no line '$1' in:"; cat err; return 1; }; }
+
 # The cipher names, as --help lists them from the cipher list.
 ciphers_offered() { "$cli" --help | sed -n '/^Ciphers/,/^$/s/^  \([a-z0-9]*\) .*/\1/p' | xargs; }
 

@@ -129,4 +129,37 @@ wipe_into_a_pipe() {
 }
 check "--wipe into a pipe is refused before anything is written" wipe_into_a_pipe
 
+# A new output has the source's permission bits less the umask, as cp gives
+# a copy; a replaced output keeps its own.
+modes() {
+  make_source 1000
+  chmod 0600 src
+  run 0 encrypt -q -c idea --password-file pw src enc && [ "$(stat -c %a enc)" = 600 ] || return 1
+  run 0 decrypt -q -c idea --password-file pw enc dec && [ "$(stat -c %a dec)" = 600 ] || return 1
+  chmod 0664 src
+  (umask 022 && "$cli" encrypt -q -c xor --password-file pw src shared 2>err) && [ "$(stat -c %a shared)" = 644 ] || return 1
+  chmod 0640 enc
+  run 0 encrypt -q -f -c idea --password-file pw src enc && [ "$(stat -c %a enc)" = 640 ]
+}
+check "a 0600 source gives a 0600 output; a replaced output keeps its mode" modes
+
+# FUSE answers a plain fstat of a file just written through the mount from
+# the kernel's cache, whose times are not yet the file system's: reading
+# that file at once must not look like a change while it is read.
+read_at_once_on_fuse() {
+  mkdir real view
+  bindfs real view || return 1
+  head -c 3000000 /dev/urandom > view/src
+  local status=0
+  run 0 encrypt -q -c blowfish --password-file pw view/src view/src.bf &&
+    run 0 decrypt -q -c blowfish --password-file pw view/src.bf view/back && cmp -s view/src view/back || status=1
+  fusermount -u view 2>/dev/null || umount view
+  return $status
+}
+if is_root && command -v bindfs >/dev/null; then
+  check "a file just written on FUSE decrypts at once" read_at_once_on_fuse
+else
+  skip "a file just written on FUSE" "needs root and bindfs"
+fi
+
 finish

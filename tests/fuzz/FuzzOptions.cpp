@@ -31,11 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (o.command == Command::Encrypt || o.command == Command::Decrypt) {
             // -c auto leaves the cipher to identify, for decrypt alone.
             if (o.autoCipher ? o.command != Command::Decrypt : o.cipher == nullptr) __builtin_trap();
-            if (o.source.empty() || o.output.empty()) __builtin_trap();
+            // -R: the files and folders to walk, none of them standard input.
+            if (o.recursive && (o.files.empty() || !o.source.empty() || o.autoCipher)) __builtin_trap();
+            for (const auto& f : o.files)
+                if (f.empty() || f == StandardStream) __builtin_trap();
+            if (!o.recursive && (o.source.empty() || o.output.empty())) __builtin_trap();
             if (o.rounds && (*o.rounds < 0 || *o.rounds > 255)) __builtin_trap();
         }
         if (o.command == Command::Wipe && o.files.empty()) __builtin_trap();
         if (o.command == Command::Identify && (o.files.size() != 1 || o.cipher != nullptr)) __builtin_trap();
+        const bool runs = o.command != Command::Help && o.command != Command::Version;
+        if (runs && o.removeFolders && !(o.command == Command::Wipe && o.recursive)) __builtin_trap();
     } catch (const EUsageError&) {
     }
     return 0;

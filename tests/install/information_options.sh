@@ -16,6 +16,6 @@ expect() {  # expect ARG PATTERN: exit 0 and the whole output matches PATTERN
 }
 expect --version 'morvane 2.0'
 expect -V 'morvane 2.0'
-expect --help 'Usage: morvane [[]--help | --version[]]*'
-expect -h 'Usage: morvane [[]--help | --version[]]*'
+expect --help 'Usage: morvane [[]--encrypt | --wipe[]] [[]FILE...[]]*'
+expect -h 'Usage: morvane [[]--encrypt | --wipe[]] [[]FILE...[]]*'
 exit $status

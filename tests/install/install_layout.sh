@@ -7,37 +7,46 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/usr  # appstreamcli validate-tree looks under usr/
 
-expected=(
+# The command line and the windows are installed (and packed) apart: each
+# component has its own files.
+cliFiles=(
   '755 bin/morvane-cli'
   '755 libexec/morvane/raze'
   '644 share/man/man1/morvane-cli.1.gz'
   '644 share/bash-completion/completions/morvane-cli'
 )
-if [ "$gui" = ON ]; then
-  expected+=(
-    '755 bin/morvane'
-    '644 share/man/man1/morvane.1.gz'
-    '644 share/applications/org.morvane.Morvane.desktop'
-    '644 share/metainfo/org.morvane.Morvane.metainfo.xml'
-    '644 share/icons/hicolor/scalable/apps/org.morvane.Morvane.svg'
-    '644 share/icons/hicolor/48x48/apps/org.morvane.Morvane.png'
-    '644 share/icons/hicolor/128x128/apps/org.morvane.Morvane.png'
-    '644 share/icons/hicolor/256x256/apps/org.morvane.Morvane.png'
-  )
-fi
+guiFiles=(
+  '755 bin/morvane'
+  '644 share/man/man1/morvane.1.gz'
+  '644 share/applications/org.morvane.Morvane.desktop'
+  '644 share/metainfo/org.morvane.Morvane.metainfo.xml'
+  '644 share/mime/packages/org.morvane.Morvane.xml'
+  '644 share/icons/hicolor/scalable/apps/org.morvane.Morvane.svg'
+  '644 share/icons/hicolor/48x48/apps/org.morvane.Morvane.png'
+  '644 share/icons/hicolor/128x128/apps/org.morvane.Morvane.png'
+  '644 share/icons/hicolor/256x256/apps/org.morvane.Morvane.png'
+)
 
-# Every rule is in the default component; naming it keeps the build's own
-# install_manifest.txt, which a user's uninstall reads, as it was.
-cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null ||
-  { echo "FAILED: cmake --install"; exit 1; }
 status=0
-got=$(cd "$prefix" && find . ! -type d -printf '%m %P\n' | sort)
-want=$(printf '%s\n' "${expected[@]}" | sort)
-if [ "$got" != "$want" ]; then
-  echo "FAILED: the installed files differ from the expected ones (< expected, > installed):"
-  diff <(echo "$want") <(echo "$got")
-  status=1
-fi
+# component NAME EXPECTED...: installs the component alone and compares.
+# Naming a component keeps the build's own install_manifest.txt, which a
+# user's uninstall reads, as it was.
+component() {
+  local name=$1; shift
+  local alone=$scratch/$name/usr
+  cmake --install "$build" --prefix "$alone" --component "$name" >/dev/null || { echo "FAILED: cmake --install $name"; exit 1; }
+  local got want
+  got=$(cd "$alone" && find . ! -type d -printf '%m %P\n' | sort)
+  want=$(printf '%s\n' "$@" | sort)
+  if [ "$got" != "$want" ]; then
+    echo "FAILED: the files of $name differ from the expected ones (< expected, > installed):"
+    diff <(echo "$want") <(echo "$got")
+    status=1
+  fi
+  cmake --install "$build" --prefix "$prefix" --component "$name" >/dev/null
+}
+component cli "${cliFiles[@]}"
+if [ "$gui" = ON ]; then component gui "${guiFiles[@]}"; fi
 
 # Every PNG is as large as the folder it sits in says.
 for png in "$prefix"/share/icons/hicolor/*x*/apps/*.png; do

@@ -59,8 +59,25 @@ TEST(SafeOutput, KeepsTheModeOfTheFileItReplaces) {
 
     const mode_t mask = ::umask(022);
     Produce(dir / "new", {2});
-    ::umask(mask);
     EXPECT_EQ(ModeOf(dir / "new"), 0644u);
+
+    // A new output made from a source takes the source's bits, less the
+    // umask; a replaced one keeps its own.
+    auto fromSource = [&dir](const std::string& output, mode_t sourceMode) {
+        WriteFile(dir / "source", {3});
+        ::chmod((dir / "source").c_str(), sourceMode);
+        const int fd = ::open((dir / "source").c_str(), O_RDONLY);
+        TSafeOutput out(dir / output);
+        out.KeepModeOf(fd);
+        out.Write("x", 1);
+        out.Commit();
+        ::close(fd);
+        return ModeOf(dir / output);
+    };
+    EXPECT_EQ(fromSource("secret", 0600), 0600u);
+    EXPECT_EQ(fromSource("tool", 0777), 0755u);
+    EXPECT_EQ(fromSource("private", 0604), 0640u);
+    ::umask(mask);
 }
 
 TEST(SafeOutput, ReplacesASymbolicLinksTarget) {

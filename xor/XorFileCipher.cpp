@@ -15,23 +15,6 @@ std::string_view FirstChars(std::string_view text) { return text.substr(0, MaxPa
 // The file can be opened as a source; it is closed again at once.
 bool FileIsValid(const std::string& path, bool readOnly) { return TUntypedFile::TrySource(path, readOnly) == 0; }
 
-// Every byte is the input byte XOR the key stream at its offset, so the
-// segments of a file may run on every core at once where the stream can
-// start anywhere (ApplyAt, const and thread-safe); else the stream runs on
-// from one segment to the next, on the calling thread.
-template <class Stream>
-void SetTransform(TFilePipeline& pipeline, Stream& stream) {
-    if constexpr (requires(const Stream& s, std::uint8_t* data) {
-                      s.ApplyAt(std::uint64_t{0}, data, std::size_t{0});
-                  }) {
-        pipeline.Segment = [&stream](std::uint8_t* data, std::size_t n, std::uint64_t offset, const std::uint8_t*) {
-            stream.ApplyAt(offset, data, n);
-        };
-    } else {
-        pipeline.Serial = [&stream](std::uint8_t* data, std::size_t n) { stream.Apply(data, n); };
-    }
-}
-
 }  // namespace
 
 TCrypt::TCrypt(IDialogs& dialogs) : dialogs_(dialogs) {}
@@ -73,7 +56,11 @@ bool TCrypt::CryptFile() {
     TXorKeyStream stream(FPassword.View(), FSecurityLevel);
     TFilePipeline pipeline;
     pipeline.Threads = Threads != 0 ? Threads : TFilePipeline::AvailableCores();
-    SetTransform(pipeline, stream);
+    // Every byte is the input byte XOR the key stream at its offset, and the
+    // stream can start anywhere, so the segments run on every core at once.
+    pipeline.Segment = [&stream](std::uint8_t* data, std::size_t n, std::uint64_t offset, const std::uint8_t*) {
+        stream.ApplyAt(offset, data, n);
+    };
     RunFilePass({FInputFile, FOutputFile, ReadOnlySource, OutputSink, OnOutput, OnProgress, InputHandle, ReplaceOutput},
                 pipeline);
     return true;

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/Spawn.h"
 
 namespace morvane::test {
 
@@ -39,20 +39,12 @@ inline TRun Run(const std::string& program, const std::vector<std::string>& args
     ::posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     ::posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int err = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const pid_t pid = Spawn(program, args, &actions);
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(outFd);
     ::close(errFd);
     TRun run;
-    if (err == 0) {
+    if (pid >= 0) {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -63,7 +55,7 @@ inline TRun Run(const std::string& program, const std::vector<std::string>& args
         text->assign(std::istreambuf_iterator<char>(in), {});
         ::unlink(name);
     }
-    if (err != 0) throw std::runtime_error("cannot start " + program);
+    if (pid < 0) throw std::runtime_error("cannot start " + program);
     return run;
 }
 

@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
-#include <string.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include <thread>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
 
@@ -111,7 +111,7 @@ public:
     }
     ~TBufferSpace() {
         if (heap_) {
-            ::explicit_bzero(base_, used_ * stride_);
+            WipeMemory(base_, used_ * stride_);
         } else {
             ::munmap(mapping_, reserved_);
         }

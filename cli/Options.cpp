@@ -117,8 +117,8 @@ void ParseRounds(Options& o, const std::string& value, const std::string& spelli
 
 void CheckWipe(Options& o, const std::vector<std::string>& operands) {
     if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
-    if (o.cipher || o.modeGiven || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
-        o.wipe || o.threads)
+    if (o.cipher || o.modeGiven || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force || o.wipe ||
+        o.threads)
         throw EUsageError("wipe takes no option but --quiet, -R and --remove-folders");
     o.files = operands;
 }

@@ -69,6 +69,8 @@ encrypt --cipher des --wipe --password-file pw8 - out
 wipe ''
 wipe --cipher des src
 wipe --mode ecb src
+identify -R --password-file pw src
+identify --remove-folders --password-file pw src
 wipe
 frobnicate
 CASES

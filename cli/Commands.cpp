@@ -40,7 +40,11 @@ std::string RandomIVector() {
 // The command line wipes in this process, with the whole file read back.
 class TDirectWiper final : public IWiper {
 public:
-    void Wipe(const std::string& path) override { WipeFile(path, 100); }
+    explicit TDirectWiper(const std::optional<TFileId>& expected) : expected_(expected) {}
+    void Wipe(const std::string& path) override { WipeFile(path, 100, {}, {}, expected_); }
+
+private:
+    std::optional<TFileId> expected_;
 };
 
 // OUTPUT is a file that --force alone replaces.
@@ -103,9 +107,9 @@ TJobSettings JobSettings(const Options& o) {
 }
 
 std::optional<TVerdict> RunJob(const Options& o, const TCipherInfo& cipher, const TJobSettings& settings,
-                               const TJobProgress& progress) {
+                               const TJobProgress& progress, const std::optional<TFileId>& sourceId) {
     const bool toStandardOutput = o.output == StandardStream;
-    TDirectWiper wiper;
+    TDirectWiper wiper(sourceId);
     const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
     TFileJob job(cipher, o.command == Command::Encrypt, source, toStandardOutput ? std::string() : o.output, settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;

@@ -44,8 +44,12 @@ namespace {
 
 // Whether the first blocks of a regular source repeat, read at the place
 // the pass starts from without moving it; a source that cannot be read
-// again (a pipe) is taken not to.
+// again (a pipe) is taken not to. Only a regular file is opened for it: a
+// FIFO's writer would take this reader for the pass's and go on, to find
+// nobody once it closes, and opening a device may do something.
 bool SourceRepeatsABlock(const std::string& path, int handle) {
+    struct stat named {};
+    if (handle < 0 && (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))) return false;
     const int fd = handle >= 0 ? handle : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;  // the pass reports it
     struct stat st {};

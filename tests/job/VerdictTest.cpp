@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,9 +109,9 @@ TEST(DistinctBlocksTest, EachBlockCountsOnceAcrossPiecesAndTheSetIsBounded) {
 TEST(DistinctBlocksTest, RepeatsABlockFindsAnyRepeatAmongTheFirstBlocks) {
     const Bytes random = test::RandomBytes(8 * 1000, 4);
     Bytes far = random;
-    std::copy(far.begin(), far.begin() + 8, far.end() - 8);
+    std::memcpy(far.data() + far.size() - 8, far.data(), 8);
     Bytes near = random;
-    std::copy(near.begin() + 8, near.begin() + 16, near.begin() + 16);
+    std::memcpy(near.data() + 16, near.data() + 8, 8);
     const Bytes none;
     const struct {
         const char* name;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <vector>
 
 #include "cipher/rc5/Rc5.h"
@@ -70,7 +71,12 @@ TByteSink TFileJob::OutputWatcher() {
     TOutputLayout layout = TOutputLayout::Bytes;
     if (cipher_.Kind == TCipherKind::Block)
         layout = settings_.Mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
-    judge_ = std::make_unique<TOutputJudge>(layout, *Magic, IvKnown);
+    // Its fixed memory is asked for before the pass, as the pass's own is.
+    try {
+        judge_ = std::make_unique<TOutputJudge>(layout, *Magic, IvKnown);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
     if (layout == TOutputLayout::Chained && SourceRepeatsABlock(source_, SourceHandle)) judge_->SetInputRepeatsBlocks();
     return [judge = judge_.get()](const std::uint8_t* data, std::size_t count) { judge->Add(data, count); };
 }

@@ -7,12 +7,15 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -389,6 +392,44 @@ TEST(FileJobXor, ARefusedRunOfTheCallersComponentWipesNothing) {
 
 // The list itself: one entry per cipher, each with its own extension, and a
 // factory that makes the component its kind says.
+// Under a limit on the address space that leaves no room for the judge of
+// a decryption, the job fails with the system's "Out of memory", as the
+// pass itself does, and not with the run time's std::bad_alloc.
+TEST(FileJobMemory, NoRoomForTheJudgeIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space";
+#endif
+    TempDir dir;
+    const std::string source = dir / "plan.des";
+    test::WriteFile(source, test::RandomBytes(4096, 2));
+    const TCipherInfo& des = *FindCipher("des");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // What the process has now, and half a MiB more: less than the judge's set of blocks.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{now + (512 << 10), now + (512 << 10)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+        int status = 1;
+        try {
+            TFileJob(des, false, source, dir / "plan", Settings(des)).Run();
+        } catch (const EOutOfMemory& e) {
+            status = e.Message() == "Out of memory" ? 0 : 1;
+        } catch (...) {
+            status = 2;
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: another exception, 3: no limit could be set";
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"plan.des"});
+}
+
 TEST(CipherList, EveryCipherHasItsNameExtensionAndComponent) {
     std::vector<std::string> names, extensions;
     for (const auto& c : Ciphers()) {

@@ -129,8 +129,8 @@ swapped_folder() {
   wait "$pid"
   local got=$?
   [ "$got" -eq 1 ] || { echo "  exit $got, wanted 1"; cat err; return 1; }
-  grep -q "^docs/sub/f: failed: .*leads to another file" err && [ "$(cat elsewhere/f)" = "not part of the tree" ] ||
-    { cat err; return 1; }
+  [ "$(cat elsewhere/f)" = "not part of the tree" ] || { cat err; return 1; }
+  grep -q "^docs/sub/f: failed: .*leads to another file" err
 }
 check "encrypt -R --wipe leaves a file that a swapped folder put under a walked name" swapped_folder
 

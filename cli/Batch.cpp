@@ -74,11 +74,6 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::string SignalName(int signal) {
-    const char* abbreviation = ::sigabbrev_np(signal);
-    return abbreviation != nullptr ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
-}
-
 class TRun {
 public:
     TRun(const Options& o, std::vector<TTask> tasks, TWork work, const char* verb)

@@ -10,6 +10,7 @@
 #include "cli/Notes.h"
 #include "cli/Password.h"
 #include "cli/Progress.h"
+#include "cli/Signals.h"
 #include "cli/Streams.h"
 #include "cli/Verdict.h"
 #include "job/FileJob.h"
@@ -147,9 +148,19 @@ void RunEncryptDecrypt(const Options& o) {
     if (verdict && !o.quiet) NoteVerdict(*verdict, o.output);
 }
 
+// A stop lets the wipe under way run to its end, as under -R: half a wipe
+// would leave a file neither whole nor gone. The files after it are kept.
 bool RunWipe(const Options& o) {
+    DeferStopSignals();
     bool allGone = true;
-    for (const auto& file : o.files) {
+    for (std::size_t i = 0; i < o.files.size(); ++i) {
+        const std::string& file = o.files[i];
+        if (const int signal = StopSignal(); signal != 0) {
+            const std::size_t left = o.files.size() - i;
+            Complain("", "stopped by " + SignalName(signal) + ": " + std::to_string(left) + " not wiped (" + file +
+                             (left == 1 ? ")" : " and the " + std::to_string(left - 1) + " after it)"));
+            EndBySignal(signal);
+        }
         try {
             TProgressLine progress(!o.quiet);
             WipeFile(file, 100, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
@@ -158,6 +169,7 @@ bool RunWipe(const Options& o) {
             allGone = false;
         }
     }
+    if (const int signal = StopSignal(); signal != 0) EndBySignal(signal);
     return allGone;
 }
 

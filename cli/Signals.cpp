@@ -1,5 +1,6 @@
 #include "cli/Signals.h"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -78,6 +79,11 @@ void EndBySignal(int signal) {
 void DeferStopSignals() { stopsDeferred.store(true); }
 
 int StopSignal() { return stopSignal.load(); }
+
+std::string SignalName(int signal) {
+    const char* abbreviation = ::sigabbrev_np(signal);
+    return abbreviation != nullptr ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+}
 
 void InstallSignalHandlers() {
     for (int s : EndingSignals()) Catch(s, OnSignal, 0, nullptr);

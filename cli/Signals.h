@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <string>
+
 namespace morvane::cli {
 
 // For every signal whose default action ends the process.
@@ -23,6 +25,9 @@ void InstallSignalHandlers();
 // EndBySignal. A second one ends the process at once.
 void DeferStopSignals();
 int StopSignal();
+
+// "SIGINT", for the summary of a stopped run.
+std::string SignalName(int signal);
 
 // The password prompt's terminal while its echo is off, and its settings
 // to restore.

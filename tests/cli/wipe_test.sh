@@ -11,6 +11,38 @@ wipe_files() {
 }
 check "wipe goes on after a failure and exits 1" wipe_files
 
+# A SIGTERM while the first of three files is overwritten: that one is wiped
+# to its end, the others are kept whole and named, and the signal ends the
+# program. Nothing is left half overwritten.
+wipe_stopped() {
+  local size=100000000 f
+  for f in f1 f2 f3; do head -c $size /dev/zero > $f; done
+  "$cli" wipe f1 f2 f3 2>err </dev/null &
+  local pid=$!
+  for _ in $(seq 1 500); do
+    { [ ! -e f1 ] || ! cmp -s -n 65536 f1 /dev/zero; } && break
+    sleep 0.01
+  done
+  kill -TERM "$pid"
+  wait "$pid"
+  local got=$?
+  [ "$got" -eq 143 ] || { echo "  exit $got, wanted 143"; cat err; return 1; }
+  local kept=0 others
+  for f in f1 f2 f3; do
+    [ -e $f ] || continue
+    if ! cmp -s -n $size $f /dev/zero || [ "$(stat -c %s $f)" -ne $size ]; then
+      echo "  $f is neither whole nor gone"; return 1
+    fi
+    kept=$((kept + 1))
+  done
+  others=$(find . -maxdepth 1 -type f ! -name 'f?' ! -name err ! -name 'pw*' | wc -l)
+  if [ $kept -lt 1 ] || [ "$others" -ne 0 ] ||
+    ! grep -qx "morvane-cli: stopped by SIGTERM: $kept not wiped (f$((4 - kept))\( and the .*\)\?" err; then
+    cat err; ls -a; return 1
+  fi
+}
+check "a SIGTERM lets the wipe under way end, keeps the files after it and says which" wipe_stopped
+
 wipe_after_success() {
   make_source 9999
   cp src kept

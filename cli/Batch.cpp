@@ -63,7 +63,8 @@ struct ESkipped {
 };
 
 // The work on one file: the text after "NAME: " when done; raises ESkipped,
-// EAbort when stopped, or the failure.
+// EAbort when stopped, or the failure. The progress it is given only counts
+// bytes: each kind of work decides itself whether a stop may cut it short.
 using TWork = std::function<std::string(const TTask&, const TJobProgress&)>;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -144,7 +145,6 @@ private:
 
     void Do(const TTask& task, std::size_t slot) {
         const auto progress = [this, &task, slot](std::uint64_t done, std::uint64_t total) {
-            if (StopSignal() != 0) throw EAbort();
             const double part = total != 0 ? static_cast<double>(done) / static_cast<double>(total) : 0;
             slots_[slot] = static_cast<std::uint64_t>(part * static_cast<double>(task.Size));
         };
@@ -296,7 +296,12 @@ bool RunCipher(const Options& o) {
             throw ESkipped{file.output + " exists; use --force to replace it", true};
         CheckStreams(file);
         CheckFiles(file);
-        const auto verdict = RunJob(file, *file.cipher, *settings, progress);
+        // A stopped pass leaves no output, and the source as it was.
+        const TJobProgress stoppable = [&progress](std::uint64_t done, std::uint64_t total) {
+            if (StopSignal() != 0) throw EAbort();
+            progress(done, total);
+        };
+        const auto verdict = RunJob(file, *file.cipher, *settings, stoppable);
         std::string done = file.command == Command::Encrypt ? "encrypted -> " : "decrypted -> ";
         done += file.output;
         if (file.wipe) done += "; source wiped";
@@ -336,9 +341,7 @@ bool RunWipeMany(const Options& o) {
     // A wipe in progress is finished after a stop: half a wipe would leave
     // a file neither whole nor gone.
     const TWork work = [](const TTask& task, const TJobProgress& progress) {
-        WipeFile(task.Path, 100, [&progress](std::uint64_t done, std::uint64_t total) {
-            if (StopSignal() == 0) progress(done, total);
-        });
+        WipeFile(task.Path, 100, progress);
         return std::string("wiped");
     };
     TRun run(o, std::move(tasks), work, "wiped");

@@ -124,6 +124,7 @@ std::optional<TVerdict> RunJob(const Options& o, const TCipherInfo& cipher, cons
 void RunEncryptDecrypt(const Options& o) {
     CheckStreams(o);
     CheckFiles(o);
+    if (o.autoCipher) CheckAutoSource(o.source);
     NoteIVector(o);
     TJobSettings settings = JobSettings(o);  // -c auto puts in what it finds
     const std::string source = o.source == StandardStream ? StandardInputPath : o.source;

@@ -100,6 +100,12 @@ bool RunIdentify(const Options& o) {
     return false;
 }
 
+void CheckAutoSource(const std::string& source) {
+    struct stat st {};
+    if (::stat(source.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw EFileRefused(source, "is not a regular file, and -c auto reads SOURCE twice; name the cipher with -c");
+}
+
 const TCipherInfo& ChooseCandidate(const Options& o, const std::string& source, TJobSettings& settings) {
     TIdentifyOptions options;
     options.AllRounds = o.allRounds;

@@ -11,6 +11,11 @@ namespace morvane::cli {
 // when none fits.
 bool RunIdentify(const Options& options);
 
+// -c auto reads SOURCE twice, to choose and then to decrypt, and only a
+// regular file gives the same bytes both times (a pipe would lose what the
+// choice read). Raises EFileRefused for anything else.
+void CheckAutoSource(const std::string& source);
+
 // The one plausible candidate for decrypting `source` with the key in
 // `settings`, whose mode, IV, rounds and level it sets. Raises Exception
 // when none or several fit (naming them), or when the one found needs an IV

@@ -117,8 +117,8 @@ void ParseRounds(Options& o, const std::string& value, const std::string& spelli
 
 void CheckWipe(Options& o, const std::vector<std::string>& operands) {
     if (operands.empty()) throw EUsageError("wipe needs at least one FILE");
-    if (o.cipher || o.mode != ECBMode || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force ||
-        o.wipe || o.threads)
+    if (o.cipher || o.modeGiven || o.iv || o.rounds || o.level || o.passwordFile || o.passwordFd || o.force || o.wipe ||
+        o.threads)
         throw EUsageError("wipe takes no option but --quiet, -R and --remove-folders");
     o.files = operands;
 }
@@ -134,7 +134,7 @@ const TCipherInfo* CipherOfExtension(const std::string& source) {
 void CheckIdentify(Options& o, const std::vector<std::string>& operands) {
     if (operands.size() != 1) throw EUsageError("identify takes one FILE");
     if (o.cipher || o.autoCipher || o.modeGiven || o.iv || o.rounds || o.level || o.force || o.wipe || o.threads ||
-        o.quiet)
+        o.quiet || o.recursive || o.removeFolders)
         throw EUsageError("identify takes no option but the password's, --json and --all-rounds");
     if (o.passwordFile && o.passwordFd) throw EUsageError("--password-file and --password-fd exclude each other");
     if (operands[0] == StandardStream) throw EUsageError("identify needs a FILE, not standard input");

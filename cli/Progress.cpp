@@ -69,6 +69,7 @@ void TProgressLine::UpdateRun(std::size_t filesDone, std::size_t files, std::uin
     char text[128];
     std::snprintf(text, sizeof text, "\r%zu/%zu files  %3u%%  %8.1f MB/s  %s left", filesDone, files, percent,
                   rate / 1e6, MinutesSeconds(left).c_str());
+    NoteProgressLine(true);
     Put(std::string(text) + "\033[K");
     drawn_ = true;
 }

@@ -41,10 +41,10 @@ password, mode, IV or rounds give. With --wipe, SOURCE is wiped only when
 the output is plausible.
 
 Options:
-  -c, --cipher NAME         one of the ciphers below; decrypt takes it from
-                            SOURCE's extension when it is left out, and
-                            "auto" tries them all (as identify does) and takes
-                            the one that fits
+  -c, --cipher NAME         one of the ciphers below; decrypt without -R
+                            takes it from SOURCE's extension when it is left
+                            out, and "auto" tries them all (as identify does)
+                            and takes the one that fits
   -m, --mode MODE           ecb (default), cbc or cfb; block ciphers only
       --iv TEXT             the IV text for cbc and cfb; without it, encrypt
                             makes a random one of 8 letters and digits and

@@ -16,7 +16,7 @@ packages=(
   e2fsprogs util-linux coreutils bindfs python3
   tar gzip xz-utils zstd sqlite3 groff-base
   desktop-file-utils appstream man-db bash-completion
-  xvfb xauth x11-utils xdg-utils shared-mime-info libglib2.0-bin
+  xauth x11-utils xdg-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev
   clang-format clang-tidy shellcheck
 )

@@ -83,7 +83,10 @@ auto() {
   grep -qx "morvane-cli: -c auto: no cipher, mode, rounds or level gives a plausible output with this password" err &&
     [ ! -e x ] || return 1
   run 2 decrypt -c auto -m cbc --password-file pw t.des x && run 2 encrypt -c auto --password-file pw t.des x &&
-    run 2 decrypt -c auto --password-file pw - x
+    run 2 decrypt -c auto --password-file pw - x || return 1
+  # A pipe cannot be read twice: what the choice took would be missing from the output.
+  "$cli" decrypt -c auto --iv 'vector!!' --password-file pw <(cat t.des) x 2>err </dev/null
+  [ $? -eq 1 ] && grep -q "is not a regular file, and -c auto reads SOURCE twice" err && [ ! -e x ]
 }
 check "-c auto takes the one candidate, asks for the IV, refuses when none fits" auto
 

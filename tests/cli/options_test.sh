@@ -68,9 +68,13 @@ encrypt --cipher des --wipe --password-file pw src -
 encrypt --cipher des --wipe --password-file pw8 - out
 wipe ''
 wipe --cipher des src
+wipe --mode ecb src
+identify -R --password-file pw src
+identify --remove-folders --password-file pw src
 wipe
 frobnicate
 CASES
+  [ -s src ]  # no refused wipe touched it
 }
 check "bad usage exits 2 with the usage" usage_errors
 

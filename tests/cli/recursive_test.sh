@@ -173,6 +173,34 @@ interrupted() {
 }
 check "a SIGTERM stops the run: done files whole, nothing else left, the summary says which" interrupted run
 
+# A stop while wipe -R works: the file under way is wiped to its end, no
+# other is touched, and nothing is left half overwritten or renamed.
+wipe_interrupted() {
+  local files=40 i
+  mkdir docs kept
+  for i in $(seq 1 $files); do head -c 8000000 /dev/urandom > "docs/f$i"; done
+  cp docs/* kept/
+  "$cli" wipe -R docs 2>err </dev/null &
+  local pid=$!
+  for i in $(seq 1 200); do grep -q ': wiped$' err && break; sleep 0.05; done
+  kill -TERM "$pid"
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 143 ] || { echo "  exit $status"; cat err; return 1; }
+  grep -q '^morvane-cli: stopped by SIGTERM: [0-9]* wiped, [0-9]* not started' err || { cat err; return 1; }
+  ! grep -q '^docs/.*: stopped' err || { echo "  a wipe was cut short:"; cat err; return 1; }
+  for i in $(seq 1 $files); do
+    if grep -qx "docs/f$i: wiped" err; then
+      [ ! -e "docs/f$i" ] || { echo "  docs/f$i reported wiped, still there"; return 1; }
+    else
+      cmp -s "docs/f$i" "kept/f$i" || { echo "  docs/f$i neither wiped nor whole"; return 1; }
+    fi
+  done
+  [ "$(find docs -type f | wc -l)" -eq "$(sed -n 's/.*, \([0-9]*\) not started.*/\1/p' err)" ] ||
+    { echo "  left in docs:"; ls -a docs; cat err; return 1; }
+}
+check "a SIGTERM during wipe -R: the file under way wiped to its end, the others whole" wipe_interrupted
+
 if [ "$(id -u)" -eq 0 ] && command -v bindfs >/dev/null; then
   interrupted_on_bindfs() {
     mkdir real view

@@ -72,10 +72,24 @@ progress_cleared() {
   fi
 }
 
+# -R: the first signal lets the run end in order, the second ends it at once,
+# and the line over the whole run must go as well. Wipes are finished after
+# the first, which leaves the time for the second.
+run_progress_cleared() {
+  mkdir many
+  head -c 200000000 /dev/zero > many/f1 && cp many/f1 many/f2
+  on_pty tty "expect:files" "kill:INT" "sleep:0.1" "kill:INT" -- "$cli" wipe -R many
+  local status=$?
+  if [ $status -ne 130 ] || [ "$(tail -c 4 tty | od -An -tx1 | tr -d ' \n')" != 0d1b5b4b ]; then
+    echo "  exit $status"; cat -v tty; return 1
+  fi
+}
+
 if have_python; then
   check "one Ctrl-C ends a shell loop" ctrl_c_ends_a_loop
   check "Ctrl-Z at the prompt gives the echo back and fg asks again" ctrl_z_at_the_prompt
   check "a signal clears the progress line" progress_cleared
+  check "a second signal to -R clears the line over the run" run_progress_cleared
 else
   skip "signals at a terminal" "python3 is missing (scripts/setup.sh installs it)"
 fi

@@ -64,7 +64,7 @@ expect 'morvane-cli encrypt --password-file pl' 'plan.bf plan.txt'
 expect 'morvane-cli encrypt -c blowfish pl' 'plan.bf plan.txt'
 expect 'morvane-cli encrypt -c des n' 'notes'
 expect 'morvane-cli encrypt -c des -- -' ''
-expect 'morvane-cli wipe -' '-- --recursive --remove-folders -R -q'
+expect 'morvane-cli wipe -' '-- --quiet --recursive --remove-folders -R -q'
 expect 'morvane-cli encrypt --rec' '--recursive'
 expect 'morvane-cli wipe plan.t' 'plan.txt'
 exit $status

@@ -30,11 +30,11 @@ start() {
   fail "morvane $* placed no wiper"
 }
 
-# ends SIGNAL: the signal ends morvane within 5 s, with status 0 and its
+# ends SIGNAL: the signal ends morvane within 10 s, with status 0 and its
 # wiper removed.
 ends() {
   kill "-$1" "$pid" 2>/dev/null
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

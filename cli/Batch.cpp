@@ -46,6 +46,7 @@ struct TTask {
     std::uint64_t Size = 0;
     std::string Note;
     std::string Failure;
+    TFileId Id;
 };
 
 enum class TOutcome { Done, Passed, Refused, Failed, Stopped };
@@ -252,7 +253,7 @@ std::vector<TTask> CipherTasks(const Options& o, TWalk walk) {
     std::vector<TTask> tasks;
     std::unordered_set<std::string> outputs;
     for (auto& e : walk.Entries) {
-        TTask t{std::move(e.Path), {}, e.Size, std::move(e.Note), std::move(e.Failure)};
+        TTask t{std::move(e.Path), {}, e.Size, std::move(e.Note), std::move(e.Failure), e.Id};
         if (t.Note.empty() && t.Failure.empty()) {
             if (encrypt && EndsWith(t.Path, extension)) t.Note = "already ends in " + extension;
             else if (encrypt) t.Output = t.Path + extension;
@@ -301,7 +302,7 @@ bool RunCipher(const Options& o) {
             if (StopSignal() != 0) throw EAbort();
             progress(done, total);
         };
-        const auto verdict = RunJob(file, *file.cipher, *settings, stoppable);
+        const auto verdict = RunJob(file, *file.cipher, *settings, stoppable, task.Id);
         std::string done = file.command == Command::Encrypt ? "encrypted -> " : "decrypted -> ";
         done += file.output;
         if (file.wipe) done += "; source wiped";
@@ -337,11 +338,11 @@ bool RunWipeMany(const Options& o) {
     TWalk walk = Walk(o.files);
     std::vector<TTask> tasks;
     for (auto& e : walk.Entries)
-        tasks.push_back({std::move(e.Path), {}, e.Size, std::move(e.Note), std::move(e.Failure)});
+        tasks.push_back({std::move(e.Path), {}, e.Size, std::move(e.Note), std::move(e.Failure), e.Id});
     // A wipe in progress is finished after a stop: half a wipe would leave
     // a file neither whole nor gone.
     const TWork work = [](const TTask& task, const TJobProgress& progress) {
-        WipeFile(task.Path, 100, progress);
+        WipeFile(task.Path, 100, progress, {}, task.Id);
         return std::string("wiped");
     };
     TRun run(o, std::move(tasks), work, "wiped");

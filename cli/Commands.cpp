@@ -40,7 +40,11 @@ std::string RandomIVector() {
 // The command line wipes in this process, with the whole file read back.
 class TDirectWiper final : public IWiper {
 public:
-    void Wipe(const std::string& path) override { WipeFile(path, 100); }
+    explicit TDirectWiper(const std::optional<TFileId>& expected) : expected_(expected) {}
+    void Wipe(const std::string& path) override { WipeFile(path, 100, {}, {}, expected_); }
+
+private:
+    std::optional<TFileId> expected_;
 };
 
 // OUTPUT is a file that --force alone replaces.
@@ -103,9 +107,9 @@ TJobSettings JobSettings(const Options& o) {
 }
 
 std::optional<TVerdict> RunJob(const Options& o, const TCipherInfo& cipher, const TJobSettings& settings,
-                               const TJobProgress& progress) {
+                               const TJobProgress& progress, const std::optional<TFileId>& sourceId) {
     const bool toStandardOutput = o.output == StandardStream;
-    TDirectWiper wiper;
+    TDirectWiper wiper(sourceId);
     const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
     TFileJob job(cipher, o.command == Command::Encrypt, source, toStandardOutput ? std::string() : o.output, settings);
     if (toStandardOutput) job.OutputSink = WriteToStandardOutput;
@@ -125,13 +129,20 @@ void RunEncryptDecrypt(const Options& o) {
     CheckStreams(o);
     CheckFiles(o);
     if (o.autoCipher) CheckAutoSource(o.source);
+    // --wipe destroys the file named now, before the password is asked for:
+    // a file put under its name later (an editor's save) was not read.
+    std::optional<TFileId> sourceId;
+    struct stat st {};
+    if (o.wipe && o.source != StandardStream && ::lstat(o.source.c_str(), &st) == 0)
+        sourceId = TFileId{st.st_dev, st.st_ino};
     NoteIVector(o);
     TJobSettings settings = JobSettings(o);  // -c auto puts in what it finds
     const std::string source = o.source == StandardStream ? StandardInputPath : o.source;
     const TCipherInfo& cipher = o.autoCipher ? ChooseCandidate(o, source, settings) : *o.cipher;
     TProgressLine progress(!o.quiet);
-    const auto verdict = RunJob(o, cipher, settings,
-                                [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); });
+    const auto verdict = RunJob(
+        o, cipher, settings, [&progress](std::uint64_t done, std::uint64_t total) { progress.Update(done, total); },
+        sourceId);
     progress.Clear();
     if (verdict && !o.quiet) NoteVerdict(*verdict, o.output);
 }

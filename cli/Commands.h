@@ -7,6 +7,7 @@
 
 #include "cli/Options.h"
 #include "job/FileJob.h"
+#include "wipe/Wipe.h"
 
 namespace morvane::cli {
 
@@ -21,8 +22,10 @@ void CheckFiles(const Options& options);
 TJobSettings JobSettings(const Options& options);
 using TJobProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 // Gives the verdict on a decryption's output, for the caller to note.
+// `sourceId`, when set, is the only file that --wipe may destroy under the
+// source's name.
 std::optional<TVerdict> RunJob(const Options& options, const TCipherInfo& cipher, const TJobSettings& settings,
-                               const TJobProgress& progress);
+                               const TJobProgress& progress, const std::optional<TFileId>& sourceId = {});
 
 // Wipes each file in turn, going on after a failure (reported on standard
 // error); true when every file is gone.

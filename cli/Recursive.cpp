@@ -36,16 +36,16 @@ public:
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) return Fail(path, errno);
         if (S_ISREG(st.st_mode)) {
-            Result.Entries.push_back({path, static_cast<std::uint64_t>(st.st_size), {}, {}});
+            Result.Entries.push_back({path, static_cast<std::uint64_t>(st.st_size), {}, {}, {st.st_dev, st.st_ino}});
         } else if (S_ISDIR(st.st_mode)) {
             Descend(path, st);
         } else {
-            Result.Entries.push_back({path, 0, KindOf(st.st_mode), {}});
+            Result.Entries.push_back({path, 0, KindOf(st.st_mode), {}, {}});
         }
     }
 
 private:
-    void Fail(const std::string& path, int err) { Result.Entries.push_back({path, 0, {}, std::strerror(err)}); }
+    void Fail(const std::string& path, int err) { Result.Entries.push_back({path, 0, {}, std::strerror(err), {}}); }
 
     // The names are read and the folder closed before any is visited, so
     // that a deep tree holds no descriptors open.

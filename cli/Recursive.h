@@ -7,16 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "wipe/Wipe.h"
+
 namespace morvane::cli {
 
 // One name the walk met. A regular file has an empty Note; anything else
 // the walk passes by says why in Note ("is a symbolic link"), and a name it
-// could not read says why in Failure.
+// could not read says why in Failure. Id is the file the walk found, so
+// that a wipe can refuse whatever else the name leads to later.
 struct TWalkEntry {
     std::string Path;
     std::uint64_t Size = 0;
     std::string Note;
     std::string Failure;
+    TFileId Id;
 };
 
 struct TWalk {

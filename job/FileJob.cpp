@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
 #include <vector>
 
 #include "cipher/rc5/Rc5.h"
@@ -44,8 +45,12 @@ namespace {
 
 // Whether the first blocks of a regular source repeat, read at the place
 // the pass starts from without moving it; a source that cannot be read
-// again (a pipe) is taken not to.
+// again (a pipe) is taken not to. Only a regular file is opened for it: a
+// FIFO's writer would take this reader for the pass's and go on, to find
+// nobody once it closes, and opening a device may do something.
 bool SourceRepeatsABlock(const std::string& path, int handle) {
+    struct stat named {};
+    if (handle < 0 && (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))) return false;
     const int fd = handle >= 0 ? handle : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;  // the pass reports it
     struct stat st {};
@@ -66,7 +71,12 @@ TByteSink TFileJob::OutputWatcher() {
     TOutputLayout layout = TOutputLayout::Bytes;
     if (cipher_.Kind == TCipherKind::Block)
         layout = settings_.Mode == ECBMode ? TOutputLayout::Blocks : TOutputLayout::Chained;
-    judge_ = std::make_unique<TOutputJudge>(layout, *Magic, IvKnown);
+    // Its fixed memory is asked for before the pass, as the pass's own is.
+    try {
+        judge_ = std::make_unique<TOutputJudge>(layout, *Magic, IvKnown);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
     if (layout == TOutputLayout::Chained && SourceRepeatsABlock(source_, SourceHandle)) judge_->SetInputRepeatsBlocks();
     return [judge = judge_.get()](const std::uint8_t* data, std::size_t count) { judge->Add(data, count); };
 }

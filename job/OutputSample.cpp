@@ -53,7 +53,9 @@ TDistinctBlocks::~TDistinctBlocks() {
 }
 
 void TDistinctBlocks::Add(const std::uint8_t* data, std::size_t count) {
-    if (used_ == MaxBlocks || examined_ >= ExamineLimit) return;
+    // Nothing to add may come without storage (an empty vector's data()),
+    // which memcpy may not be given even for no bytes.
+    if (count == 0 || used_ == MaxBlocks || examined_ >= ExamineLimit) return;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, ExamineLimit - examined_));
     examined_ += count;
     if (partialLength_ > 0) {

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/FileLock.h"
 #include "platform/rtl/FullIo.h"
+#include "platform/rtl/WipeMemory.h"
 
 namespace morvane {
 
@@ -44,7 +45,11 @@ public:
             CouldNotReadBack(e.Message());
         }
     }
-    ~TComparer() { ::close(fd_); }
+    // After an encryption the source is the plain text.
+    ~TComparer() {
+        WipeMemory(buffer_.data(), buffer_.size());
+        ::close(fd_);
+    }
     TComparer(const TComparer&) = delete;
     TComparer& operator=(const TComparer&) = delete;
 

@@ -150,7 +150,7 @@ void wipe::TDescriptor::Reset(int fd) {
     fd_ = fd;
 }
 
-TWipeFile::TWipeFile(std::string path) : path_(std::move(path)) {
+TWipeFile::TWipeFile(std::string path, const std::optional<TFileId>& expected) : path_(std::move(path)) {
     std::string folder;
     const struct stat named = Inspect(path_, folder, name_);
 
@@ -165,6 +165,8 @@ TWipeFile::TWipeFile(std::string path) : path_(std::move(path)) {
     if (!S_ISREG(opened.st_mode)) throw EWipeError(path_, "refused", KindOf(opened.st_mode));
     if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
         throw EWipeError(path_, "refused", "the file was replaced while it was opened");
+    if (expected && (opened.st_dev != expected->Device || opened.st_ino != expected->Inode))
+        throw EWipeError(path_, "refused", "the name leads to another file than the one found there before");
     if (opened.st_nlink > 1) throw EWipeLinkedError(path_, opened.st_nlink - 1);
     // Nobody may read the file while it is overwritten: what they read would
     // be neither the file nor the pattern.
@@ -356,8 +358,8 @@ void CheckWipeable(const std::string& path) {
 
 void WipeFile(const std::string& path, unsigned verifyPercent,
               const std::function<void(std::uint64_t done, std::uint64_t total)>& progress,
-              const std::function<bool()>& stopped) {
-    TWipeFile file(path);
+              const std::function<bool()>& stopped, const std::optional<TFileId>& expected) {
+    TWipeFile file(path, expected);
     file.OnProgress = progress;
     file.Stopped = stopped;
     file.VerifyPercent = std::min(verifyPercent, 100u);

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
@@ -94,15 +95,24 @@ public:
         : EWipeError(path, "verification failed", reason + "; the file was removed") {}
 };
 
+// A file as the kernel knows it, whatever name it is reached by.
+struct TFileId {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+};
+
 // Destroys the regular file `path`, reading back `verifyPercent` (0 to 100)
 // percent of it. Raises EWipeError; EWipeVerifyError when the file is gone
 // but the read-back found a difference or could not be done.
 // `progress`, when set, hears the bytes done and to do after each write and
 // read-back (the read-back counts as more bytes to do). `stopped`, when set,
 // is asked between the steps whether to stop (EWipeStoppedError).
+// `expected`, when set, is the file the caller found at `path` earlier: any
+// other file the name now leads to (a folder on the way swapped for a link)
+// is refused untouched.
 void WipeFile(const std::string& path, unsigned verifyPercent,
               const std::function<void(std::uint64_t done, std::uint64_t total)>& progress = {},
-              const std::function<bool()>& stopped = {});
+              const std::function<bool()>& stopped = {}, const std::optional<TFileId>& expected = {});
 
 // Raises the refusal that WipeFile would give `path` before touching it (not
 // a regular file, other hard links, a folder that keeps it), without opening
@@ -123,8 +133,9 @@ public:
 
     // Opens the file for the wipe and holds it under an exclusive lock;
     // raises EWipeError when it cannot be opened or is not a regular file,
-    // EWipeInUseError while somebody else holds a lock on it.
-    explicit TWipeFile(std::string path);
+    // EWipeInUseError while somebody else holds a lock on it; refuses any
+    // file but `expected` when that is set.
+    explicit TWipeFile(std::string path, const std::optional<TFileId>& expected = {});
     TWipeFile(const TWipeFile&) = delete;
     TWipeFile& operator=(const TWipeFile&) = delete;
 

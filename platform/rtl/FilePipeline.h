@@ -18,11 +18,13 @@
 // ReadAhead allows it, else by the calling thread alone, which then leaves
 // the transforms to the others.
 //
-// Memory: buffers are address space taken on first use and never cleared,
-// at most InFlight() segments are read and not yet written, and they are
-// given back to the system at the end; a pass holds at most
-// MaxInFlightBytes, whatever the size of the file. A source that fits one
-// segment is done on the calling thread alone, in a buffer of its size.
+// Memory: buffers are address space taken on first use and never
+// zero-filled, at most InFlight() segments are read and not yet written,
+// and at the end they go back to the system whole, or, when they are less
+// than a huge page and so come from the heap, are cleared first; a pass
+// holds at most MaxInFlightBytes, whatever the size of the file. A source
+// that fits one segment is done on the calling thread alone, in a buffer
+// of its size.
 //
 // The stream is cut only at multiples of Granule bytes and the last segment
 // is zero-filled to a multiple of PadTo, so a transform that works in whole

@@ -114,6 +114,26 @@ wipe_and_cbc() {
 }
 check "encrypt -R --wipe wipes each source once its output reads back" wipe_and_cbc
 
+# A folder of the tree swapped for a link after the walk: the wipe reaches
+# another file under the walked name, and must leave it. The password comes
+# through a FIFO, which is opened only once the walk is done.
+swapped_folder() {
+  mkdir -p docs/sub elsewhere && echo mine > docs/sub/f && echo "not part of the tree" > elsewhere/f
+  mkfifo pwfifo
+  "$cli" encrypt -R -c blowfish --wipe --password-file pwfifo docs 2>err </dev/null &
+  local pid=$!
+  {
+    mv docs/sub docs/walked && ln -s ../elsewhere docs/sub
+    cat pw
+  } > pwfifo
+  wait "$pid"
+  local got=$?
+  [ "$got" -eq 1 ] || { echo "  exit $got, wanted 1"; cat err; return 1; }
+  [ "$(cat elsewhere/f)" = "not part of the tree" ] || { cat err; return 1; }
+  grep -q "^docs/sub/f: failed: .*leads to another file" err
+}
+check "encrypt -R --wipe leaves a file that a swapped folder put under a walked name" swapped_folder
+
 wipe_recursive() {
   make_tree
   mkdir -p gone/deeper && echo 1 > gone/one && echo 2 > gone/deeper/two

@@ -20,6 +20,22 @@ wipe_after_success() {
 }
 check "--wipe removes the source once the output reads back" wipe_after_success
 
+# A file saved over the source's name once the run began (the password
+# comes through a FIFO meanwhile) is not the file --wipe was given.
+replaced_source() {
+  echo "first version" > src && echo "saved while the run waited" > newer
+  mkfifo pwfifo
+  "$cli" encrypt -q -c blowfish --wipe --password-file pwfifo src enc 2>err </dev/null &
+  local pid=$!
+  { mv newer src && cat pw; } > pwfifo
+  wait "$pid"
+  local got=$?
+  [ "$got" -eq 1 ] || { echo "  exit $got, wanted 1"; cat err; return 1; }
+  [ "$(cat src)" = "saved while the run waited" ] || return 1
+  grep -q "src: refused: the name leads to another file" err
+}
+check "--wipe leaves a file put under the source's name after the run began" replaced_source
+
 no_wipe_of_random_output() {
   yes 'Morvane keeps plain text plain.' | head -c 20000 > src
   run 0 encrypt -q -c des -m cbc --iv 'vector!!' --password-file pw src enc || return 1

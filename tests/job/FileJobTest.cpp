@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -119,21 +124,51 @@ TEST_P(FileJobTest, NoPlainTextIsReachableWhileTheJobRuns) {
 }
 
 // A FIFO as the source is read to its end (opened for reading only, the
-// process is not its own writer) and the output is the data that came.
-TEST_P(FileJobTest, AFifoSourceIsReadToItsEnd) {
+// process is not its own writer) and the output is the data that came, in
+// both directions. It is opened once: a reader that comes and goes before
+// the pass lets the writer go on and find nobody (EPIPE), or, where the
+// writer has already finished, leaves the pass waiting for one for ever.
+TEST_P(FileJobTest, AFifoSourceIsOpenedOnceAndReadToItsEnd) {
     const std::string fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // Opens too, or two closes in a row would come as one event.
+    ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+    // Pours `bytes` into the FIFO while a job reads it; the read-only
+    // closes of the FIFO meanwhile.
+    const auto through = [&](const Bytes& bytes, bool encrypt, const std::string& to) {
+        std::thread writer([&] {
+            const int fd = ::open(fifo.c_str(), O_WRONLY);
+            for (std::size_t at = 0; fd >= 0 && at < bytes.size(); at += 1000)
+                if (::write(fd, bytes.data() + at, std::min<std::size_t>(1000, bytes.size() - at)) < 0) break;
+            if (fd >= 0) ::close(fd);
+        });
+        TFileJob(Cipher(), encrypt, fifo, to, Settings(Cipher())).Run();
+        writer.join();
+        int closes = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                inotify_event event;
+                std::memcpy(&event, events + at, sizeof event);
+                closes += (event.mask & IN_CLOSE_NOWRITE) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof event + event.len);
+            }
+        }
+        return closes;
+    };
     test::WriteFile(source, plain);
-    std::thread writer([&] {
-        const int fd = ::open(fifo.c_str(), O_WRONLY);
-        for (std::size_t at = 0; fd >= 0 && at < plain.size(); at += 1000)
-            if (::write(fd, plain.data() + at, std::min<std::size_t>(1000, plain.size() - at)) < 0) break;
-        if (fd >= 0) ::close(fd);
-    });
-    TFileJob(Cipher(), true, fifo, output, Settings(Cipher())).Run();
-    writer.join();
+    EXPECT_EQ(through(plain, true, output), 1);
     TFileJob(Cipher(), true, source, back, Settings(Cipher())).Run();
     EXPECT_EQ(test::ReadFile(output), test::ReadFile(back));
+
+    const Bytes encrypted = test::ReadFile(output);
+    const std::string decrypted = dir / "decrypted";
+    EXPECT_EQ(through(encrypted, false, decrypted), 1);
+    TFileJob(Cipher(), false, output, back, Settings(Cipher())).Run();
+    EXPECT_EQ(test::ReadFile(decrypted), test::ReadFile(back));
+    ::close(watch);
 }
 
 // A source that shrinks, grows or is written in place while it is read
@@ -357,6 +392,44 @@ TEST(FileJobXor, ARefusedRunOfTheCallersComponentWipesNothing) {
 
 // The list itself: one entry per cipher, each with its own extension, and a
 // factory that makes the component its kind says.
+// Under a limit on the address space that leaves no room for the judge of
+// a decryption, the job fails with the system's "Out of memory", as the
+// pass itself does, and not with the run time's std::bad_alloc.
+TEST(FileJobMemory, NoRoomForTheJudgeIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space";
+#endif
+    TempDir dir;
+    const std::string source = dir / "plan.des";
+    test::WriteFile(source, test::RandomBytes(4096, 2));
+    const TCipherInfo& des = *FindCipher("des");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // What the process has now, and half a MiB more: less than the judge's set of blocks.
+        std::ifstream statm("/proc/self/statm");
+        unsigned long pages = 0;
+        statm >> pages;
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{now + (512 << 10), now + (512 << 10)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+        int status = 1;
+        try {
+            TFileJob(des, false, source, dir / "plan", Settings(des)).Run();
+        } catch (const EOutOfMemory& e) {
+            status = e.Message() == "Out of memory" ? 0 : 1;
+        } catch (...) {
+            status = 2;
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: another exception, 3: no limit could be set";
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"plan.des"});
+}
+
 TEST(CipherList, EveryCipherHasItsNameExtensionAndComponent) {
     std::vector<std::string> names, extensions;
     for (const auto& c : Ciphers()) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,31 @@ TEST(DistinctBlocksTest, EachBlockCountsOnceAcrossPiecesAndTheSetIsBounded) {
     const Bytes random = test::RandomBytes(8 * (TDistinctBlocks::MaxBlocks + 100), 3);
     bounded.Add(random.data(), random.size());
     EXPECT_EQ(bounded.Sample().Count(), 8 * TDistinctBlocks::MaxBlocks);
+}
+
+// The check that a source of CBC or CFB was not written so: any repeated
+// block of its first ones, at any distance, and nothing at all from a
+// source that had none to give (a pipe, an empty file).
+TEST(DistinctBlocksTest, RepeatsABlockFindsAnyRepeatAmongTheFirstBlocks) {
+    const Bytes random = test::RandomBytes(8 * 1000, 4);
+    Bytes far = random;
+    std::memcpy(far.data() + far.size() - 8, far.data(), 8);
+    Bytes near = random;
+    std::memcpy(near.data() + 16, near.data() + 8, 8);
+    const Bytes none;
+    const struct {
+        const char* name;
+        const std::uint8_t* data;
+        std::size_t size;
+        bool repeats;
+    } cases[] = {
+        {"distinct blocks", random.data(), random.size(), false},
+        {"the first block again at the end", far.data(), far.size(), true},
+        {"one block twice in a row", near.data(), near.size(), true},
+        {"a partial block only", random.data(), 7, false},
+        {"no bytes, no storage", none.data(), none.size(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RepeatsABlock(c.data, c.size), c.repeats) << c.name;
 }
 
 // In ECB a wrong key turns each repeated block of the plain text into one

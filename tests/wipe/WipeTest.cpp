@@ -184,6 +184,32 @@ TEST_F(WipeTest, ANameTakenOverByAnotherFileIsNotRemoved) {
     EXPECT_EQ(test::ReadFile(path), Text(10));
 }
 
+// A caller that found a file under a name earlier (a walk of a tree) wipes
+// that file or nothing: a folder swapped for a link leads elsewhere.
+TEST_F(WipeTest, AnotherFileThanTheOneFoundIsLeftWhole) {
+    ASSERT_EQ(::mkdir((dir / "tree").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir / "elsewhere").c_str(), 0755), 0);
+    test::WriteFile(dir / "tree/f", Text(100));
+    test::WriteFile(dir / "elsewhere/f", Text(200));
+    struct stat found {};
+    ASSERT_EQ(::lstat((dir / "tree/f").c_str(), &found), 0);
+    const TFileId id{found.st_dev, found.st_ino};
+    ASSERT_EQ(::rename((dir / "tree").c_str(), (dir / "walked").c_str()), 0);
+    ASSERT_EQ(::symlink("elsewhere", (dir / "tree").c_str()), 0);
+    try {
+        WipeFile(dir / "tree/f", 100, {}, {}, id);
+        FAIL() << "wiped a file it was not asked to";
+    } catch (const EWipeError& e) {
+        EXPECT_EQ(e.Message(),
+                  dir / "tree/f" + ": refused: the name leads to another file than the one found there before");
+    }
+    EXPECT_EQ(test::ReadFile(dir / "elsewhere/f"), Text(200));
+    ASSERT_EQ(::unlink((dir / "tree").c_str()), 0);
+    ASSERT_EQ(::rename((dir / "walked").c_str(), (dir / "tree").c_str()), 0);
+    WipeFile(dir / "tree/f", 100, {}, {}, id);
+    EXPECT_FALSE(std::filesystem::exists(dir / "tree/f"));
+}
+
 // The raze program: what it refuses leaves everything as it was.
 class RazeTest : public WipeTest {
 protected:

@@ -103,18 +103,20 @@ void OnSignal(int signal) {
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
 }
 
+// A signal ignored when the process started (nohup, a background job of a
+// script) stays ignored.
+bool IgnoredAtStart(int signal) {
+    struct sigaction old = {};
+    return ::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN;
+}
+
 void QuitOnSignals() {
     struct sigaction action = {};
-    // Every other signal that ends the process ends it at once, unless it
-    // was ignored at start: the temporary files go first.
+    // Every other signal that ends the process ends it at once: the
+    // temporary files go first.
     action.sa_handler = morvane::RemoveTemporariesAndReraise;
-    for (int s : morvane::EndingSignals()) {
-        struct sigaction old = {};
-        if (s == SIGINT || s == SIGTERM || s == SIGHUP || ::sigaction(s, nullptr, &old) != 0 ||
-            old.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(s, &action, nullptr);
-    }
+    for (int s : morvane::EndingSignals())
+        if (s != SIGINT && s != SIGTERM && s != SIGHUP && !IgnoredAtStart(s)) ::sigaction(s, &action, nullptr);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
@@ -130,7 +132,8 @@ void QuitOnSignals() {
         QApplication::quit();
     });
     action.sa_handler = OnSignal;
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        if (!IgnoredAtStart(s)) ::sigaction(s, &action, nullptr);
 }
 
 }  // namespace

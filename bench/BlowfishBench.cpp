@@ -2,8 +2,8 @@
 // ECB in both directions at each CPU level (AVX-512 without VBMI runs the
 // AVX2 level's kernel) and CBC decryption, which goes through the same
 // kernels, at the running level; and the ECB kernels on their own at each
-// level over one buffer of 128 KiB, as the file pass hands them a segment
-// (bench/KernelBench.h).
+// level over one buffer of 128 KiB, as the file pass hands them a piece of
+// a segment (bench/KernelBench.h).
 #include "BenchSupport.h"
 #include "KernelBench.h"
 #include "cipher/CpuLevel.h"

@@ -3,7 +3,7 @@
 // CBC and CFB encryption (the table rounds), and CBC and CFB decryption at
 // the running level (bitsliced); and the bitsliced kernels on their own at
 // each level over one buffer of 128 KiB, as the file pass hands them a
-// segment (bench/KernelBench.h).
+// piece of a segment (bench/KernelBench.h).
 #include "BenchSupport.h"
 #include "KernelBench.h"
 #include "cipher/CpuLevel.h"

@@ -1,6 +1,6 @@
 // TIDEA in memory on one core through the component, chunk by chunk, and
 // its ECB kernels on their own at each CPU level over one buffer of 128 KiB,
-// as the file pass hands them a segment (bench/KernelBench.h).
+// as the file pass hands them a piece of a segment (bench/KernelBench.h).
 #include "BenchSupport.h"
 #include "KernelBench.h"
 #include "cipher/idea/Idea.h"

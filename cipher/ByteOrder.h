@@ -59,10 +59,5 @@ inline void StoreLE32(std::uint8_t* p, std::uint32_t v) {
 
 inline std::uint16_t LoadBE16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 
-inline void StoreBE16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 8);
-    p[1] = static_cast<std::uint8_t>(v);
-}
-
 }  // namespace
 }  // namespace morvane

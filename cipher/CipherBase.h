@@ -82,8 +82,8 @@ public:
 
     // Called during a file pass, after each segment of the pipeline, with
     // the source bytes done and the source size (0 when unknown); in order,
-    // one call at a time, perhaps on one of the pass's threads. It may
-    // raise EAbort to stop the pass; the output is then not created.
+    // on the thread that called Encrypt or Decrypt. It may raise EAbort to
+    // stop the pass; the output is then not created.
     std::function<void(std::uint64_t done, std::uint64_t total)> OnProgress;
 
     // Open a regular source for reading only. Off, as the windows have it, a

@@ -14,11 +14,15 @@ TCpuLevel Detect() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
     // libgcc also checks that the operating system saves the wider registers.
+    // A level runs the kernels of the levels below it too (the ends of its
+    // runs, the kernels it has none of): it needs their features as well,
+    // which a virtual machine may hide one by one.
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi") || !__builtin_cpu_supports("bmi2"))
+        return TCpuLevel::Portable;
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
         __builtin_cpu_supports("avx512dq"))
         return __builtin_cpu_supports("avx512vbmi") ? TCpuLevel::Avx512Vbmi : TCpuLevel::Avx512;
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"))
-        return TCpuLevel::Avx2;
+    return TCpuLevel::Avx2;
 #endif
     return TCpuLevel::Portable;
 }

@@ -19,7 +19,7 @@ namespace morvane {
 enum class TCpuLevel : std::uint8_t {
     Portable,    // plain C++, any processor
     Avx2,        // AVX2, BMI1 and BMI2
-    Avx512,      // AVX-512 F, BW, VL and DQ
+    Avx512,      // those and AVX-512 F, BW, VL and DQ
     Avx512Vbmi,  // those and VBMI (byte permutes across a whole register)
 };
 

@@ -59,7 +59,7 @@ protected:
     TFileJobForm(TApplication& app, const char* name);
 
     // Once the controls exist: the buddies and accessible names, the
-    // handlers, the dialogs' filters and titles.
+    // handlers, the progress bar and the announcement of a run's end.
     void WireControls();
     // An Encrypt or Decrypt press.
     virtual void Run(bool encrypt) = 0;

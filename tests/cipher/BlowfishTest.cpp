@@ -162,9 +162,10 @@ protected:
     const std::string IvText = "IV-text!";
 };
 
-// Two segments of 128 KiB, 269 blocks and 5 bytes, under keys of the
-// shortest, a middle, Crypto++'s longest and the longest length, all on one
-// component, so that every key set-up must renew what the kernels look up.
+// Two of the file pass's 128 KiB pieces (a kernel call each), 269 blocks
+// and 5 bytes, under keys of the shortest, a middle, Crypto++'s longest and
+// the longest length, all on one component, so that every key set-up must
+// renew what the kernels look up.
 TEST_P(BlowfishLevel, LongFilesUnderSeveralKeysAgreeWithOpenSsl) {
     TempDir dir;
     const Bytes plain = RandomBytes(2 * 128 * 1024 + 8 * 269 + 5, 23);

@@ -58,9 +58,10 @@ TEST(CpuLevel, TheDetectedLevelIsTheHighestTheKernelReports) {
     auto has = [&flags](std::initializer_list<const char*> names) {
         return std::all_of(names.begin(), names.end(), [&flags](const char* n) { return flags.contains(n); });
     };
+    // Each level also runs the kernels of the ones below it.
     TCpuLevel expected = TCpuLevel::Portable;
     if (has({"avx2", "bmi1", "bmi2"})) expected = TCpuLevel::Avx2;
-    if (has({"avx512f", "avx512bw", "avx512vl", "avx512dq"}))
+    if (expected == TCpuLevel::Avx2 && has({"avx512f", "avx512bw", "avx512vl", "avx512dq"}))
         expected = has({"avx512vbmi"}) ? TCpuLevel::Avx512Vbmi : TCpuLevel::Avx512;
     EXPECT_EQ(CpuLevelName(DetectedCpuLevel()), CpuLevelName(expected)) << line;
 }

@@ -30,6 +30,7 @@
 #include "cipher/Registry.h"
 #include "cipher/idea/Idea.h"
 #include "cipher/rc5/Rc5.h"
+#include "platform/rtl/FilePipeline.h"
 #include "support/TempDir.h"
 
 namespace morvane::test {
@@ -210,13 +211,15 @@ TEST_P(KernelPaths, FilesOfNoneToThreeChunks) {
     }
 }
 
-// Sources longer than the pipeline's segments, which hand a kernel up to
-// 128 KiB (16,384 blocks) a call: on one thread every kernel then runs
-// whole segments of many batches and an odd end (269 blocks and 5 bytes
-// past two segments), and on three the segments start at other places.
+// Sources longer than one of the pipeline's segments, whose pieces hand a
+// kernel up to 128 KiB (16,384 blocks) a call: every kernel then runs
+// whole pieces of many batches and an odd end (269 blocks and 5 bytes in a
+// second segment), and on three threads that segment is another thread's,
+// its chaining block read from the source. (A source of one segment runs
+// on the calling thread alone.)
 TEST_P(KernelPaths, FilesLongerThanThePipelineSegments) {
     TempDir dir;
-    constexpr std::size_t Length = 2 * 128 * 1024 + 8 * 269 + 5;
+    constexpr std::size_t Length = TFilePipeline::DefaultBufferSize + 8 * 269 + 5;
     const Bytes plain = Plain(Length, 11);
     WriteFile(dir / "plain", plain);
     for (const TCipherMode mode : Modes()) {

@@ -12,6 +12,7 @@
 #include <openssl/rc4.h>
 
 #include "ByteArray.h"
+#include "Levels.h"
 #include "cipher/CpuLevel.h"
 #include "cipher/rc4/Rc4.h"
 #include "support/TempDir.h"
@@ -70,24 +71,23 @@ TEST(Rc4, PublishedKeyStreamsAtTheirOffsets) {
 // random pieces: the pieces must not show in the stream. At every level the
 // processor has: the portable one keeps the plain loop, the others take the
 // assembly one where there is one.
-TEST(Rc4, AgreesWithOpenSslOnRandomKeysAndPiecesAtEveryLevel) {
-    for (const TCpuLevel level : {TCpuLevel::Portable, TCpuLevel::Avx2, TCpuLevel::Avx512}) {
-        if (!ForceCpuLevel(level)) continue;
-        SCOPED_TRACE(std::string(CpuLevelName(level)));
-        std::mt19937 gen(4);
-        for (int i = 0; i < 1500; ++i) {
-            const std::size_t keyLength = i < 2 ? (i == 0 ? 1 : 255) : 1 + gen() % 255;
-            const Bytes key = RandomBytes(keyLength, gen());
-            const Bytes data = RandomBytes(gen() % 9000, gen());
-            const std::size_t piece = 1 + gen() % TCrypto::ChunkSize;
-            TRC4 c;
-            c.SetKey(AsKey(key));
-            ASSERT_EQ(RunPieces(c, data, piece), OpenSslRc4(key, data))
-                << "key length " << keyLength << ", piece " << piece;
-        }
+class Rc4Level : public LevelTest {};
+
+TEST_P(Rc4Level, AgreesWithOpenSslOnRandomKeysAndPieces) {
+    std::mt19937 gen(4);
+    for (int i = 0; i < 1500; ++i) {
+        const std::size_t keyLength = i < 2 ? (i == 0 ? 1 : 255) : 1 + gen() % 255;
+        const Bytes key = RandomBytes(keyLength, gen());
+        const Bytes data = RandomBytes(gen() % 9000, gen());
+        const std::size_t piece = 1 + gen() % TCrypto::ChunkSize;
+        TRC4 c;
+        c.SetKey(AsKey(key));
+        ASSERT_EQ(RunPieces(c, data, piece), OpenSslRc4(key, data))
+            << "key length " << keyLength << ", piece " << piece;
     }
-    ForceCpuLevel(std::nullopt);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, Rc4Level, ::testing::ValuesIn(CpuLevels), LevelName);
 
 TEST(Rc4, CipherModeAndIVectorChangeNothing) {
     const Bytes data = RandomBytes(100, 7);

@@ -1,6 +1,15 @@
 // A long operation: progress, inputs disabled, and stopping it from the
 // launcher or from the window's own Close button.
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <type_traits>
 
 #include "app/Startup.h"
@@ -65,12 +74,61 @@ TEST_F(ProgressTest, ShowsProgressWhileTheInputsAreDisabled) {
     EXPECT_EQ(Recorded(1).size(), 1u);
 }
 
+// A source that does not end by itself: a FIFO fed by a thread of its own at
+// 64 KiB a millisecond, so that a run reading it is still under way when a
+// test stops it, whatever the machine's load. It ends after 256 MiB (seconds
+// later), so that a stop that does not work shows as an output, not a hang.
+class TEndlessSource {
+public:
+    explicit TEndlessSource(std::string path) : path_(std::move(path)) {
+        ::mkfifo(path_.c_str(), 0600);
+        thread_ = std::thread([this] { Feed(); });
+    }
+    ~TEndlessSource() {
+        stop_ = true;
+        // A reader of our own lets the feeder's open return if no run opened it.
+        const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        thread_.join();
+        if (reader >= 0) ::close(reader);
+    }
+    std::uint64_t Written() const { return written_; }
+
+private:
+    void Feed() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);  // a reader that went away is EPIPE here
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        const std::vector<char> chunk(64 << 10, 'x');
+        while (!stop_ && written_<Limit&& ::write(fd, chunk.data(), chunk.size())> 0) {
+            written_ += chunk.size();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::close(fd);
+    }
+
+    static constexpr std::uint64_t Limit = 256 << 20;
+
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> written_{0};
+    std::thread thread_;
+};
+
 TEST_F(ProgressTest, ClosingTheLauncherAsksAndStoppingLeavesNoOutput) {
+    std::filesystem::remove(dir / "big");
+    const TEndlessSource source(dir / "big");
+    form->CheckBox1->setChecked(false);  // a FIFO is not a file to wipe
     m.Form100->Show();
     form->Show();
     form->Button2->click();
-    while (form->Busy() && form->ProgressBar1->value() == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(form->Busy()) << "the operation ended before it could be stopped";
+    QElapsedTimer timer;
+    timer.start();
+    while (form->Busy() && source.Written() < (4u << 20) && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(form->Busy()) << "the run ended before its source did";
 
     services.ConfirmAnswers = {false};
     m.Form100->Close();

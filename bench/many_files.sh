@@ -8,8 +8,8 @@
 #
 # Usage: bench/many_files.sh [MORVANE-CLI] [FOLDER]
 #   MORVANE-CLI  the program (default: build/cli/morvane-cli)
-#   FOLDER       where the files go (default: a new folder under the build
-#                folder, so that the file system is a disk and not tmpfs)
+#   FOLDER       where the files go, in a new folder of their own (default:
+#                the build folder, so that the file system is a disk and not tmpfs)
 #   RUNS=N       runs of each, the best one counts (default 3)
 # ccrypt comes from Debian: scripts/setup.sh --bench installs it.
 set -euo pipefail
@@ -20,11 +20,10 @@ cli=$(realpath "${1:-build/cli/morvane-cli}")
 for tool in ccrypt openssl; do
   command -v "$tool" >/dev/null || { echo "many_files: $tool is missing; run scripts/setup.sh --bench" >&2; exit 1; }
 done
-folder=${2:-}
-if [ -z "$folder" ]; then
-  folder=$(mktemp -d "$(dirname "$(dirname "$cli")")/many-files-bench.XXXXXX")
-  trap 'rm -rf "$folder"' EXIT
-fi
+# A folder of its own, inside the one given: the runs delete what they
+# made, and nothing else may be in their way.
+folder=$(mktemp -d "${2:-$(dirname "$(dirname "$cli")")}/many-files-bench.XXXXXX")
+trap 'rm -rf "$folder"' EXIT
 runs=${RUNS:-3}
 printf 'a benchmark password\n' > "$folder/password"
 

@@ -15,8 +15,8 @@
 #
 # Usage: bench/wipe_vs_shred.sh [BUILD_DIR] [FOLDER]
 #   BUILD_DIR  the build folder (default: build)
-#   FOLDER     where the test files go (default: a new folder under the build
-#              folder, so that the file system is a disk and not tmpfs)
+#   FOLDER     where the test files go, in a new folder of their own (default:
+#              the build folder, so that the file system is a disk and not tmpfs)
 # ROUNDS (default 10) sets the rounds; MORVANE_BENCH_CPU the core; BASELINE,
 # another raze program (an earlier build), joins the rounds with /C100.
 set -euo pipefail
@@ -31,10 +31,10 @@ done
 command -v shred >/dev/null || { echo "wipe_vs_shred: shred (coreutils) is missing" >&2; exit 1; }
 command -v hyperfine >/dev/null || { echo "wipe_vs_shred: hyperfine is not installed" >&2; exit 1; }
 
-work=$(mktemp -d "$build/wipe-bench.XXXXXX")
+# The file to destroy goes into a folder of its own, inside the one given.
+work=$(mktemp -d "${2:-$build}/wipe-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-folder=${2:-$work}
-victim="$folder/victim file"
+victim="$work/victim file"
 size=$((256 * 1024 * 1024))
 rounds=${ROUNDS:-10}
 cpu=${MORVANE_BENCH_CPU:-$(( $(nproc) - 1 ))}
@@ -42,7 +42,7 @@ q() { printf '%q' "$1"; }
 pin="taskset -c $cpu"
 
 echo "CPU: $(lscpu | sed -n 's/^Model name: *//p'), pinned to core $cpu"
-echo "File system of $folder: $(df -T "$folder" | awk 'NR==2 {print $2}'), $size bytes per file, $rounds rounds"
+echo "File system of $work: $(df -T "$work" | awk 'NR==2 {print $2}'), $size bytes per file, $rounds rounds"
 # Name and command of each, in pairs; each round starts one further down
 # the list, so that none always follows the same one.
 commands=(

@@ -126,7 +126,7 @@ bool TForm::RunsToStop() const {
 // A question about stopping runs that have all ended is moot: it closes.
 void TForm::RunEnded() {
     for (const auto& form : app_.Forms())
-        if (form->askingToStop_ && !form->RunsToStop()) app_.Services().CloseQuestion();
+        if (form->askingToStop_ && !form->RunsToStop()) app_.Services().CloseQuestion(form.get());
 }
 
 void TForm::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "platform/forms/Services.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QApplication>
@@ -34,14 +35,16 @@ std::optional<QString> TQtServices::InputBox(QWidget* parent, const QString& cap
 bool TQtServices::Confirm(QWidget* parent, const QString& caption, const QString& question) {
     QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
-    QDialog* const outer = std::exchange(question_, &box);
+    questions_.emplace_back(parent, &box);
     const int answer = box.exec();
-    question_ = outer;
+    std::erase(questions_, std::pair<QWidget*, QDialog*>(parent, &box));
     return answer == QMessageBox::Yes;
 }
 
-void TQtServices::CloseQuestion() {
-    if (question_ != nullptr) question_->done(QMessageBox::No);
+void TQtServices::CloseQuestion(QWidget* parent) {
+    const auto open = std::find_if(questions_.rbegin(), questions_.rend(),
+                                   [parent](const auto& question) { return question.first == parent; });
+    if (open != questions_.rend()) open->second->done(QMessageBox::No);
 }
 
 std::optional<QString> TQtServices::OpenFileName(QWidget* parent, const QString& title, const QString& filter,

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -25,9 +27,9 @@ public:
                                             const QString& defaultValue, bool masked) = 0;
     // A question with Yes and No, No the default (what Enter chooses); true for Yes.
     virtual bool Confirm(QWidget* parent, const QString& caption, const QString& question) = 0;
-    // Closes the question Confirm shows, if one is open, as if No were chosen:
-    // what it asked about is over.
-    virtual void CloseQuestion() = 0;
+    // Closes the question Confirm shows for `parent`, if one is open, as if No
+    // were chosen: what it asked about is over. Other windows' questions stay.
+    virtual void CloseQuestion(QWidget* parent) = 0;
     // File dialogs: the chosen path, nothing when cancelled. `filter` is in
     // Qt's form ("All Philes (*)"); `fileName` is the name the dialog starts with.
     virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& title, const QString& filter,
@@ -43,14 +45,15 @@ public:
     std::optional<QString> InputBox(QWidget* parent, const QString& caption, const QString& prompt,
                                     const QString& defaultValue, bool masked) override;
     bool Confirm(QWidget* parent, const QString& caption, const QString& question) override;
-    void CloseQuestion() override;
+    void CloseQuestion(QWidget* parent) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& fileName) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& fileName) override;
 
 private:
-    QDialog* question_ = nullptr;  // the open question box
+    // The open question boxes with their windows, the one asked last at the end.
+    std::vector<std::pair<QWidget*, QDialog*>> questions_;
 };
 
 }  // namespace morvane

@@ -2,6 +2,7 @@
 // they showed.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -57,18 +58,18 @@ public:
         Questions.push_back(question);
         if (WhileAsking) {
             const int closed = ClosedQuestions;
-            asking_ = true;
+            askingFor_.push_back(parent);
             WhileAsking();
-            asking_ = false;
+            askingFor_.pop_back();
             if (ClosedQuestions != closed) return false;
         }
         return Take(ConfirmAnswers, "question");
     }
 
-    void CloseQuestion() override {
-        if (asking_) ++ClosedQuestions;
+    void CloseQuestion(QWidget* parent) override {
+        if (std::find(askingFor_.begin(), askingFor_.end(), parent) != askingFor_.end()) ++ClosedQuestions;
     }
-    bool Asking() const { return asking_; }
+    bool Asking() const { return !askingFor_.empty(); }
 
     std::optional<QString> OpenFileName(QWidget*, const QString& title, const QString&, const QString& name) override {
         FileTitles.push_back(title);
@@ -87,7 +88,7 @@ public:
     }
 
 private:
-    bool asking_ = false;
+    std::vector<QWidget*> askingFor_;  // the windows whose questions are open
 
     template <class T>
     static T Take(std::deque<T>& answers, const char* what) {

@@ -111,14 +111,7 @@ std::optional<std::string> AskPasswordAgain(TApplication& app, QWidget* owner) {
     OnUiThread([&] {
         std::optional<QString> entry = app.Services().InputBox(
             owner, "Verify Password", "Enter the password again to wipe the source file", "", true);
-        if (!entry) return;
-        try {
-            again = SecretToCp1252(*entry);
-        } catch (...) {
-            WipeQString(*entry);
-            throw;
-        }
-        WipeQString(*entry);
+        if (entry) again = TakeSecretCp1252(*entry);
     });
     return again;
 }

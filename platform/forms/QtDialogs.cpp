@@ -45,13 +45,7 @@ std::string TQtDialogs::InputBox(const std::string& caption, const std::string& 
             result = ToCp1252(*entry);
             return;
         }
-        try {
-            result = SecretToCp1252(*entry);
-        } catch (...) {
-            WipeQString(*entry);
-            throw;
-        }
-        WipeQString(*entry);
+        result = TakeSecretCp1252(*entry);
     });
     return result;
 }

@@ -43,4 +43,17 @@ inline void WipeQString(QString& text) {
     text.clear();
 }
 
+// A masked entry as a key: SecretToCp1252, and the entry wiped whatever
+// happens.
+inline std::string TakeSecretCp1252(QString& entry) {
+    try {
+        std::string key = SecretToCp1252(entry);
+        WipeQString(entry);
+        return key;
+    } catch (...) {
+        WipeQString(entry);
+        throw;
+    }
+}
+
 }  // namespace morvane

@@ -11,18 +11,11 @@
 #include <set>
 #include <utility>
 
+#include "platform/rtl/FileKind.h"
+
 namespace morvane::cli {
 
 namespace {
-
-const char* KindOf(mode_t mode) {
-    if (S_ISLNK(mode)) return "is a symbolic link";
-    if (S_ISCHR(mode)) return "is a character device";
-    if (S_ISBLK(mode)) return "is a block device";
-    if (S_ISFIFO(mode)) return "is a FIFO";
-    if (S_ISSOCK(mode)) return "is a socket";
-    return "is not a regular file";
-}
 
 std::string Join(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -40,7 +33,7 @@ public:
         } else if (S_ISDIR(st.st_mode)) {
             Descend(path, st);
         } else {
-            Result.Entries.push_back({path, 0, KindOf(st.st_mode), {}, {}});
+            Result.Entries.push_back({path, 0, std::string("is ") + FileKind(st.st_mode), {}, {}});
         }
     }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileLock.h"
 #include "platform/rtl/FullIo.h"
 #include "platform/rtl/NameWalk.h"
@@ -27,15 +28,7 @@ constexpr char NameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs
 
 std::string Reason(int err) { return std::strerror(err); }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a directory";
-    if (S_ISLNK(mode)) return "it is a symbolic link";
-    if (S_ISCHR(mode)) return "it is a character device";
-    if (S_ISBLK(mode)) return "it is a block device";
-    if (S_ISFIFO(mode)) return "it is a FIFO";
-    if (S_ISSOCK(mode)) return "it is a socket";
-    return "it is not a regular file";
-}
+std::string KindOf(mode_t mode) { return std::string("it is ") + FileKind(mode); }
 
 // Sends the written pieces to the device while the next ones are made, so
 // that the closing flush has little left to wait for: each piece's

@@ -39,10 +39,18 @@ std::string RandomIVector() {
 }
 
 // The command line wipes in this process, with the whole file read back.
+// Half a wipe would leave the source neither whole nor gone, so a stop
+// waits for the wipe's end; a run over many files defers stops itself and
+// ends in its own time.
 class TDirectWiper final : public IWiper {
 public:
     explicit TDirectWiper(const std::optional<TFileId>& expected) : expected_(expected) {}
-    void Wipe(const std::string& path) override { WipeFile(path, 100, {}, {}, expected_); }
+    void Wipe(const std::string& path) override {
+        const bool endsHere = !StopSignalsDeferred();
+        DeferStopSignals();
+        WipeFile(path, 100, {}, {}, expected_);
+        if (const int signal = StopSignal(); endsHere && signal != 0) EndBySignal(signal);
+    }
 
 private:
     std::optional<TFileId> expected_;

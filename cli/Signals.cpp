@@ -78,6 +78,8 @@ void EndBySignal(int signal) {
 
 void DeferStopSignals() { stopsDeferred.store(true); }
 
+bool StopSignalsDeferred() { return stopsDeferred.load(); }
+
 int StopSignal() { return stopSignal.load(); }
 
 std::string SignalName(int signal) {

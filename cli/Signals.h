@@ -24,6 +24,7 @@ void InstallSignalHandlers();
 // stop (StopSignal() then gives it, else 0); the run ends itself through
 // EndBySignal. A second one ends the process at once.
 void DeferStopSignals();
+bool StopSignalsDeferred();
 int StopSignal();
 
 // "SIGINT", for the summary of a stopped run.

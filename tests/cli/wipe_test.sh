@@ -52,6 +52,27 @@ wipe_after_success() {
 }
 check "--wipe removes the source once the output reads back" wipe_after_success
 
+# A SIGTERM once --wipe has begun to overwrite the source: the wipe ends,
+# then the signal ends the program; the output holds the source.
+wipe_step_stopped() {
+  local size=300000000
+  head -c $size /dev/zero > src
+  "$cli" encrypt -q -c rc4 --wipe --password-file pw src enc 2>err </dev/null &
+  local pid=$!
+  for _ in $(seq 1 1500); do
+    { [ ! -e src ] || ! cmp -s -n 65536 src /dev/zero; } && break
+    sleep 0.01
+  done
+  kill -TERM "$pid"
+  wait "$pid"
+  local got=$?
+  [ "$got" -eq 143 ] || { echo "  exit $got, wanted 143"; cat err; return 1; }
+  [ ! -e src ] || { echo "  the source was left half wiped"; return 1; }
+  "$cli" decrypt -q -c rc4 --password-file pw enc dec 2>/dev/null && cmp -s -n $size dec /dev/zero &&
+    [ "$(stat -c %s dec)" -eq $size ]
+}
+check "a SIGTERM during --wipe lets the wipe end before the signal ends the program" wipe_step_stopped
+
 # A file saved over the source's name once the run began (the password
 # comes through a FIFO meanwhile) is not the file --wipe was given.
 replaced_source() {

@@ -86,8 +86,15 @@ public:
     }
     ~TEndlessSource() {
         stop_ = true;
-        // A reader of our own lets the feeder's open return if no run opened it.
+        // A reader of our own lets the feeder's open return if no run opened
+        // it, and drains the pipe: a write that began before the stop would
+        // otherwise wait for ever on a full pipe that this reader keeps open.
         const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        std::vector<char> drained(64 << 10);
+        while (!done_) {
+            if (reader >= 0 && ::read(reader, drained.data(), drained.size()) > 0) continue;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         thread_.join();
         if (reader >= 0) ::close(reader);
     }
@@ -100,13 +107,15 @@ private:
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);  // a reader that went away is EPIPE here
         const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        const std::vector<char> chunk(64 << 10, 'x');
-        while (!stop_ && written_<Limit&& ::write(fd, chunk.data(), chunk.size())> 0) {
-            written_ += chunk.size();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fd >= 0) {
+            const std::vector<char> chunk(64 << 10, 'x');
+            while (!stop_ && written_<Limit&& ::write(fd, chunk.data(), chunk.size())> 0) {
+                written_ += chunk.size();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::close(fd);
         }
-        ::close(fd);
+        done_ = true;
     }
 
     static constexpr std::uint64_t Limit = 256 << 20;
@@ -114,6 +123,7 @@ private:
     std::string path_;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> written_{0};
+    std::atomic<bool> done_{false};
     std::thread thread_;
 };
 

@@ -13,7 +13,8 @@ licences=/usr/share/common-licenses
 
 cp "$licences/GPL-3" text                 # prose
 cp "$licences/Apache-2.0" indented        # runs of blanks at the start of lines
-nroff -man -rLL=78n "$root/docs/man/morvane-cli.1" 2>/dev/null > manual  # overstrike and padding
+# -Tutf8: the same bytes whatever the locale (nroff writes ASCII without one)
+nroff -Tutf8 -man -rLL=78n "$root/docs/man/morvane-cli.1" 2>/dev/null > manual  # overstrike and padding
 tar --create --file=tar --sort=name --mtime=2020-01-01 --owner=0 --group=0 --numeric-owner \
   -C "$licences" GPL-3 Apache-2.0 BSD
 cp /usr/bin/bash elf
